@@ -1,0 +1,22 @@
+# morvel_golden(NAME WORLD dir [ATTRS] [FILES extra...]): a golden play transcript. The keys in
+# NAME.keys are played by morvel-script in a fresh copy of the world directory (plus any extra
+# files, such as character files); its output must equal NAME.screen byte for byte.
+# Regenerate expected files deliberately with tests/golden/update.sh and review the diff.
+function(morvel_golden name)
+  cmake_parse_arguments(ARG "ATTRS" "WORLD" "FILES" ${ARGN})
+  set(flags "")
+  if(ARG_ATTRS)
+    set(flags "--attrs")
+  endif()
+  add_test(NAME golden.${name}
+    COMMAND ${CMAKE_COMMAND}
+      -DSCRIPT_RUNNER=$<TARGET_FILE:morvel-script>
+      -DKEYS=${CMAKE_CURRENT_SOURCE_DIR}/${name}.keys
+      -DEXPECTED=${CMAKE_CURRENT_SOURCE_DIR}/${name}.screen
+      -DWORLD=${ARG_WORLD}
+      "-DFILES=${ARG_FILES}"
+      -DFLAGS=${flags}
+      -DWORK=${CMAKE_CURRENT_BINARY_DIR}/work/${name}
+      -P ${PROJECT_SOURCE_DIR}/cmake/run_golden.cmake)
+  set_tests_properties(golden.${name} PROPERTIES LABELS golden)
+endfunction()

@@ -1,0 +1,31 @@
+# Runs one golden transcript (see golden.cmake). With MORVEL_UPDATE_GOLDEN=1 in the
+# environment it writes the expected file instead of comparing.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+file(GLOB world_files ${WORLD}/*)
+foreach(f IN LISTS world_files FILES)
+  if(NOT IS_DIRECTORY ${f})
+    file(COPY ${f} DESTINATION ${WORK})
+  endif()
+endforeach()
+execute_process(COMMAND ${SCRIPT_RUNNER} ${FLAGS} ${KEYS}
+  WORKING_DIRECTORY ${WORK}
+  OUTPUT_FILE ${WORK}/actual.screen
+  ERROR_VARIABLE errors
+  RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "morvel-script ended with ${status}: ${errors}")
+endif()
+if("$ENV{MORVEL_UPDATE_GOLDEN}" STREQUAL "1")
+  file(COPY_FILE ${WORK}/actual.screen ${EXPECTED})
+  message(STATUS "updated ${EXPECTED}")
+  return()
+endif()
+if(NOT EXISTS ${EXPECTED})
+  message(FATAL_ERROR "no expected file ${EXPECTED}; run tests/golden/update.sh to create it")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/actual.screen ${EXPECTED} RESULT_VARIABLE differ)
+if(differ)
+  execute_process(COMMAND diff -u ${EXPECTED} ${WORK}/actual.screen OUTPUT_VARIABLE d)
+  message(FATAL_ERROR "transcript differs from ${EXPECTED}\n${d}\nIf the change is deliberate, run tests/golden/update.sh and review the diff.")
+endif()

@@ -1,0 +1,26 @@
+// Combat: the monsters present in an area, Attack and AutoAttack, and the arena challenge.
+#pragma once
+
+#include <cstdint>
+
+namespace morvel {
+
+struct Area;
+struct Character;
+struct MonsterInstance;
+
+constexpr int DODGE_LIMIT = 4;
+constexpr int MIN_HIT_BONUS = 5;
+constexpr int BARE_HANDS_DAMAGE = 5;
+extern const char* const HANDS_NAME;
+
+enum AttackMode : int { ATTACK_SINGLE = 0, ATTACK_FULL_CYCLE = 1 };
+
+// 0 placed, -1 every slot taken, -2 no memory for the record.
+int spawn_monster(Area& area, int kind);
+// 0 removed, -1 when the record is in none of the area's slots.
+int remove_monster(Area& area, MonsterInstance* instance);
+void attack(Area& area, Character& character, const char* target, AttackMode mode);
+void challenge(Area& area, Character& character, const char* argument);
+
+}  // namespace morvel

@@ -1,0 +1,101 @@
+// The text screen and keyboard: an 80x25 grid of PC cells, the one text window, the random
+// source, the directory search, line entry with its hot keys, the clock and the beep.
+#pragma once
+
+#include <cstdint>
+
+namespace morvel {
+
+constexpr int SCREEN_COLUMNS = 80;
+constexpr int SCREEN_ROWS = 25;
+constexpr int STATUS_ROW = 24;
+constexpr int CLOCK_COLUMN = 69;
+
+constexpr uint16_t CELL_CLEARED = 0x0720;  // blank, light grey on black
+constexpr uint16_t CELL_STATUS = 0x3020;   // blank, black on cyan
+
+// One character cell: a code page 437 glyph and its attribute (fg bits 0-3, bg 4-6, blink 7).
+struct Cell {
+    uint8_t ch = 0x20;
+    uint8_t attr = 0x07;
+};
+
+// The cell memory and the hardware cursor. `dirty` marks rows changed since the host last
+// showed them; `scrolls` counts window scrolls since then, so a host can scroll instead of redraw.
+struct Screen {
+    Cell cells[SCREEN_ROWS][SCREEN_COLUMNS];
+    int16_t cursor_x = 0;
+    int16_t cursor_y = 0;
+    bool dirty[SCREEN_ROWS] = {};
+    bool cursor_moved = false;
+    uint16_t scrolls = 0;
+    int16_t scroll_left = 0, scroll_top = 0, scroll_right = 0, scroll_bottom = 0;
+};
+
+// The text window in screen coordinates; text goes into columns left .. right - 1.
+struct TextWindow {
+    int16_t left = 0;
+    int16_t top = 0;
+    int16_t right = 79;
+    int16_t bottom = 24;
+    int16_t column = 0;
+    int16_t row = 0;
+};
+
+extern Screen screen;
+extern TextWindow text_window;
+extern uint32_t random_state;
+extern char found_name[13];
+
+// Screen operations.
+void set_video_mode(uint8_t mode);
+void clear_screen();
+void fill_rect(int16_t x, int16_t y, int16_t width, int16_t height, uint16_t cell);
+void set_window(int16_t left, int16_t top, int16_t right, int16_t bottom);
+void go_to(int16_t x, int16_t y);
+void set_column(int16_t x);
+void put_text(const char* text, uint8_t colour);
+void put_char(char ch, uint8_t colour);
+void new_line();
+void put_chars_at(int16_t x, int16_t y, const char* text);
+// Shows what changed through the host (the console calls it whenever it waits).
+void present_screen();
+
+// The random source.
+void seed_random();
+uint16_t random_below(int16_t n, int16_t mask);
+
+// The directory search of the current directory: names whose extension matches the
+// pattern's, any case, in byte order of their names. 0 found, -1 none.
+int find_first_file(const char* pattern, uint8_t attributes);
+int find_next_file();
+
+// Ends the program: the message in light blue, exit status 0.
+[[noreturn]] void exit_with_message(const char* text);
+
+// Keyboard. A Key is the scan code in the high byte and the character in the low byte.
+using Key = uint16_t;
+constexpr uint8_t key_char(Key key) { return static_cast<uint8_t>(key & 0xFF); }
+constexpr uint8_t key_scan(Key key) { return static_cast<uint8_t>(key >> 8); }
+constexpr Key make_key(uint8_t scan, uint8_t ch) { return static_cast<Key>((scan << 8) | ch); }
+
+struct Note {
+    uint16_t hz;
+    uint16_t ms;
+};
+extern const Note BEEP_NOTES[4];
+
+// peek 1: 1 when a key is waiting (left queued), else 0. peek 0: waits and takes the key.
+Key read_key(int peek);
+char* read_text(char* buffer, int16_t max);
+int16_t read_number();
+char* read_command_line(char* buffer, int16_t max);
+void read_clock(char out[10]);
+void tone(uint16_t hz, uint16_t ms);
+void beep();
+
+// What to do when the host asks the program to end (hang-up, termination, Ctrl-C) while the
+// console waits for a key; the action must not return. Without one, the program just leaves.
+void set_quit_action(void (*action)());
+
+}  // namespace morvel

@@ -1,0 +1,60 @@
+// Exploration and belongings: the sentence-building message operations, the room view, exits,
+// movement, Look and Help, the carried items and item commands, and the status displays.
+#pragma once
+
+#include <cstdint>
+
+namespace morvel {
+
+struct Area;
+struct Character;
+
+// Message operations.
+extern const char* const NUMBER_WORDS[9];  // "two" .. "ten", by count - 2
+void put_article(char letter, uint8_t colour);
+void put_article_and_name(const char* name, uint8_t colour);
+void put_sentence_with_article(const char* before, const char* name, const char* after,
+                               uint8_t text_colour, uint8_t name_colour);
+void put_sentence(const char* before, const char* name, const char* after, uint8_t text_colour,
+                  uint8_t name_colour);
+void put_not_seen(const char* name, uint8_t colour);
+void put_person_says(uint8_t person, const char* text, uint8_t colour);
+void put_person_text(uint8_t person, const char* text, uint8_t colour);
+
+// Room view, exits, movement, look and help.
+extern const char* const EXIT_NAMES[10];
+void show_room(const Area& area, uint8_t options);
+void show_long_description(const Area& area);
+void show_exits(const Area& area);
+// 0 when the way is open (new_map / new_area set), 1 when it is not.
+int move_through_exit(const Area& area, int slot, uint8_t& new_map, uint8_t& new_area, uint8_t options);
+int look_at(const Area& area, const Character& character, const char* words);
+void show_help(const char* words);
+int find_help_topic(const char* words);
+bool is_letter(char ch);
+
+// Item operations. remove_from_pack returns the item, 0 when not carried; find_in_pack 0 when
+// nothing matched.
+bool put_on_floor(Area& area, uint8_t item);
+bool add_to_pack(Character& character, uint8_t item);
+uint8_t remove_from_pack(Character& character, uint8_t item);
+uint8_t find_in_pack(const Character& character, const char* words);
+
+// Item commands.
+void get_item(Area& area, Character& character, const char* words);
+void drop_item(Area& area, Character& character, const char* words);
+void drink_item(Area& area, Character& character, const char* words);
+void eat_item(Area& area, Character& character, const char* words);
+void arm_weapon(Character& character, const char* words);
+void wear_armor(Character& character, const char* words);
+void unarm_weapon(Character& character);
+void disrobe(Character& character);
+void show_items(const Character& character);
+
+// Status displays.
+void show_equipment(const Character& character);
+void show_health(const Character& character);
+void show_experience(const Character& character);
+void show_stats(const Character& character);
+
+}  // namespace morvel

@@ -1,0 +1,23 @@
+// The one installed host.
+#include "host/host.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace morvel {
+
+namespace {
+Host* installed = nullptr;
+}
+
+void install_host(Host* h) { installed = h; }
+
+Host& host() {
+    if (installed == nullptr) {
+        std::fputs("morvel: no host installed\n", stderr);
+        std::abort();
+    }
+    return *installed;
+}
+
+}  // namespace morvel

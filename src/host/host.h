@@ -1,0 +1,52 @@
+// The seam to the machine: screen output, keys, time, sound and the way out. The console is
+// the only caller; the terminal host and the headless host implement it.
+#pragma once
+
+#include <cstdint>
+
+namespace morvel {
+
+struct Screen;
+
+struct TimeOfDay {
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+    int milliseconds = 0;
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Ordinary text output, used before the screen is taken over (the loader's lines).
+    virtual void write_plain(const char* text) = 0;
+    // The screen is taken over for the 80x25 text mode (from now on only present() shows).
+    virtual void set_text_mode() = 0;
+    // Shows the dirty rows and the cursor of the screen, then clears its dirty marks.
+    virtual void present(Screen& screen) = 0;
+
+    // True when a key is waiting; the key stays queued.
+    virtual bool key_waiting() = 0;
+    // Waits for a key and takes it.
+    virtual uint16_t read_key() = 0;
+    // Sleeps until a key is waiting or the timeout passes; true when a key is waiting.
+    virtual bool wait_for_key(int timeout_ms) = 0;
+    // True once the program has been asked to end (hang-up, termination, Ctrl-C).
+    virtual bool quit_requested() = 0;
+
+    // Timer ticks since midnight at 18.2 Hz, the time of day, and the wait of one tick.
+    virtual uint32_t ticks_since_midnight() = 0;
+    virtual TimeOfDay time_of_day() = 0;
+    virtual void wait_tick() = 0;
+
+    virtual void tone(uint16_t hz, uint16_t ms) = 0;
+
+    // Restores the machine, writes the message in light blue and ends with status 0.
+    [[noreturn]] virtual void leave(const char* message) = 0;
+};
+
+void install_host(Host* host);
+Host& host();
+
+}  // namespace morvel

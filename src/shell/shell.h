@@ -1,0 +1,75 @@
+// The game shell: the character record and its files, character creation, and the program
+// flow with its title menu and game loop.
+#pragma once
+
+#include <cstdint>
+
+namespace morvel {
+
+constexpr int CHARACTER_SIZE = 108;
+constexpr int PACK_SLOTS = 10;
+constexpr int VAULT_SLOTS = 5;
+constexpr int STAT_COUNT = 6;
+constexpr uint8_t OPTION_LONG_DESCRIPTIONS = 1;
+
+enum Stat : int { STAT_INTELLECT = 0, STAT_KNOWLEDGE, STAT_PHYSIQUE, STAT_STRENGTH, STAT_AGILITY, STAT_CHARISMA };
+
+// The player: the 108-byte record of a character file, laid out field by field on disk by
+// character_to_bytes / character_from_bytes (little-endian), never by the compiler.
+struct Character {
+    char name[9] = {};
+    uint8_t race = 0;
+    uint8_t order = 0;
+    int32_t experience = 0;
+    uint8_t level = 0;
+    uint8_t rank = 0;
+    uint8_t carried[PACK_SLOTS] = {};
+    uint8_t vault_items[VAULT_SLOTS] = {};
+    uint32_t gold = 0;
+    uint32_t vault_gold = 0;
+    uint8_t stats[STAT_COUNT] = {};
+    int16_t magic_max = 0;
+    int16_t health_max = 0;
+    int16_t encumbrance_max = 0;
+    int16_t magic = 0;
+    int16_t health = 0;
+    int16_t encumbrance = 0;
+    uint8_t condition = 0;
+    uint8_t weapon = 0;
+    uint8_t armor = 0;
+    uint8_t map = 0;
+    uint8_t area = 0;
+    uint8_t options = 0;
+    uint8_t attacks_left = 0;
+    uint8_t attacks_per_cycle = 0;
+};
+
+void character_to_bytes(const Character& character, uint8_t out[CHARACTER_SIZE]);
+void character_from_bytes(const uint8_t in[CHARACTER_SIZE], Character& character);
+// False when race, order, rank or map lie outside their tables: such a record is refused.
+bool character_in_range(const Character& character);
+
+// Numbers that never wrap: they stop at their largest value.
+int32_t add_experience(int32_t experience, int64_t amount);
+uint32_t add_gold(uint32_t gold, uint64_t amount);
+// The file name a character is saved under: the name upper-cased, every byte that is not a
+// letter, digit, '-' or '_' replaced by '_', then ".CHR"; out needs 13 bytes.
+void character_file_name(const char* name, char out[13]);
+
+extern const char* const RACE_NAMES[6];
+extern const uint8_t RACE_STATS[6][STAT_COUNT];
+extern const uint8_t ORDER_STATS[6][STAT_COUNT];
+extern const char* const ORDER_TITLES[6 * 5];
+
+int create_character(Character& character);
+void init_new_character(Character& character);
+
+int load_character(Character& character);
+int save_character(const Character& character);
+int32_t experience_needed(uint8_t level);
+
+// Program flow: the title menu and the whole run; ends the program through exit_with_message.
+int title_menu(Character& character);
+[[noreturn]] void run_program();
+
+}  // namespace morvel

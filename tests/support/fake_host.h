@@ -1,0 +1,94 @@
+// A host for unit tests: queued keys, a settable clock, recorded tones and plain output, and a
+// leave() that throws so a test can see how the program would have ended.
+#pragma once
+
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/console.h"
+#include "host/host.h"
+
+namespace morvel::testing {
+
+struct ProgramLeft : std::runtime_error {
+    explicit ProgramLeft(const std::string& message) : std::runtime_error(message) {}
+};
+
+class FakeHost : public Host {
+public:
+    std::deque<uint16_t> keys;
+    std::string plain;
+    std::vector<std::pair<uint16_t, uint16_t>> tones;
+    TimeOfDay now{};
+    uint32_t ticks = 0;
+    int ticks_waited = 0;
+    bool text_mode = false;
+    bool quit = false;
+
+    void type(const std::string& text) {
+        for (unsigned char c : text) keys.push_back(c == '\n' ? make_key(0x1C, 13) : make_key(0, c));
+    }
+
+    void write_plain(const char* text) override { plain += text; }
+    void set_text_mode() override { text_mode = true; }
+    void present(Screen& s) override {
+        for (bool& d : s.dirty) d = false;
+        s.cursor_moved = false;
+        s.scrolls = 0;
+    }
+    bool key_waiting() override { return !keys.empty(); }
+    uint16_t read_key() override {
+        if (keys.empty()) throw ProgramLeft("out of keys");
+        uint16_t k = keys.front();
+        keys.pop_front();
+        return k;
+    }
+    bool wait_for_key(int) override {
+        if (keys.empty()) throw ProgramLeft("out of keys");
+        return true;
+    }
+    bool quit_requested() override { return quit; }
+    uint32_t ticks_since_midnight() override { return ticks; }
+    TimeOfDay time_of_day() override { return now; }
+    void wait_tick() override { ++ticks_waited; }
+    void tone(uint16_t hz, uint16_t ms) override { tones.emplace_back(hz, ms); }
+    [[noreturn]] void leave(const char* message) override { throw ProgramLeft(message != nullptr ? message : ""); }
+};
+
+// The characters of one screen row, as bytes.
+inline std::string row_text(int row) {
+    std::string s;
+    for (const Cell& c : screen.cells[row]) s += static_cast<char>(c.ch);
+    return s;
+}
+
+// The text window as the player reads it: rows 1..23, columns 1..77, trailing blanks cut,
+// empty rows at the end dropped; lines joined with '\n'.
+inline std::string window_text() {
+    std::vector<std::string> lines;
+    for (int row = 1; row <= 23; ++row) {
+        std::string s;
+        for (int col = 1; col <= 77; ++col) s += static_cast<char>(screen.cells[row][col].ch);
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        lines.push_back(s);
+    }
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
+    return out;
+}
+
+// The game's screen layout on a fresh grid, with a fresh host installed.
+inline void set_up_game_screen(FakeHost& h) {
+    install_host(&h);
+    set_video_mode(3);
+    clear_screen();
+    fill_rect(0, 24, 79, 1, CELL_STATUS);
+    set_window(1, 1, 78, 23);
+    go_to(1, 1);
+}
+
+}  // namespace morvel::testing
