@@ -1,0 +1,33 @@
+// The arena challenge: a kind drawn from the arena's list accepts and a new monster enters.
+#include "combat/combat.h"
+
+#include "console/console.h"
+#include "explore/explore.h"
+#include "world/world.h"
+
+namespace morvel {
+
+void challenge(Area& area, Character& /*character*/, const char* argument) {
+    if (argument != nullptr && argument[0] != '\0') return;
+
+    put_text("You declared a challenge!\n", 12);
+    put_text("***\n", 7);
+
+    const uint8_t count = list_count(area.index_list);
+    const uint16_t drawn = random_below(count, 15);
+    // An arena without challengers has no kind to draw; it answers as a full one.
+    int placed = -1;
+    int kind = 0;
+    if (drawn < count) {
+        kind = list_entry(area.index_list, drawn);
+        placed = spawn_monster(area, kind);
+    }
+    if (placed != 0) {
+        put_text("The arena is too crowded!\n", 13);
+        return;
+    }
+    put_article_and_name(text_or_empty(monster_kinds[kind].name), 10);
+    put_text(" accepts your challenge.\n", 10);
+}
+
+}  // namespace morvel

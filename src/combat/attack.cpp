@@ -1,0 +1,118 @@
+// Attack and AutoAttack: choosing the monster, the blows of one attack cycle, death and gold.
+#include "combat/combat.h"
+
+#include <cstdio>
+
+#include "commands/commands.h"
+#include "console/console.h"
+#include "explore/explore.h"
+#include "shell/shell.h"
+#include "world/world.h"
+
+namespace morvel {
+
+const char* const HANDS_NAME = "hands";
+
+namespace {
+
+constexpr uint8_t COMBAT_AREA = 20;
+
+// A draw range for random_below; a range beyond its 16 bits draws as the largest one.
+int16_t draw_range(int range) { return static_cast<int16_t>(range > INT16_MAX ? INT16_MAX : range); }
+
+MonsterInstance* choose_monster(const Area& area, const char* target) {
+    if (target == nullptr || target[0] == '\0') {
+        if (area.monsters[0] == nullptr) put_text("There are no monsters here.\n", 13);
+        return area.monsters[0];
+    }
+    for (MonsterInstance* monster : area.monsters) {
+        if (monster == nullptr) break;
+        if (matches_any_word(target, monster_kinds[monster->kind].name)) return monster;
+    }
+    put_not_seen(target, 13);
+    return nullptr;
+}
+
+// The monster's end: the death lines, its gold to the character, its record freed.
+void kill_monster(Area& area, Character& character, MonsterInstance* monster, const char* name) {
+    put_text("***\n", 7);
+    put_sentence("The ", name, " collapses to the ground lifeless.\n", 14, 14);
+    if (monster->gold > 0) {
+        character.gold = add_gold(character.gold, static_cast<uint64_t>(monster->gold));
+        char amount[16];
+        std::snprintf(amount, sizeof amount, "%u", static_cast<unsigned>(monster->gold));
+        put_text("***\n", 7);
+        put_text("You found ", 9);
+        put_text(amount, 15);
+        put_text(" gold coins!\n", 9);
+    }
+    remove_monster(area, monster);
+}
+
+}  // namespace
+
+void attack(Area& area, Character& character, const char* target, AttackMode mode) {
+    if (area.type < COMBAT_AREA) {
+        put_text("No violence is allowed here.\n", 14);
+        return;
+    }
+    MonsterInstance* monster = choose_monster(area, target);
+    if (monster == nullptr) return;
+
+    int blows = 1;
+    if (mode == ATTACK_SINGLE) {
+        --character.attacks_left;
+        if (character.attacks_left == 0) character.attacks_left = character.attacks_per_cycle;
+    } else {
+        blows = character.attacks_left;
+        character.attacks_left = character.attacks_per_cycle;
+    }
+
+    const int strength = character.stats[STAT_STRENGTH];
+    const int agility = character.stats[STAT_AGILITY];
+    const int level = character.level;
+    const char* weapon_name = HANDS_NAME;
+    int weapon_damage = BARE_HANDS_DAMAGE;
+    if (character.weapon != 0) {
+        weapon_name = text_or_empty(item_types[character.weapon].name);
+        weapon_damage = item_types[character.weapon].damage;
+    }
+    const int16_t damage_range = draw_range(strength / 4 + weapon_damage);
+    int hit_bonus = strength * level / 32;
+    if (hit_bonus < MIN_HIT_BONUS) hit_bonus = MIN_HIT_BONUS;
+    const int16_t dodge_range = draw_range(agility + agility * level / 16);
+    const Monster& kind = monster_kinds[monster->kind];
+    const char* name = text_or_empty(kind.name);
+
+    for (int blow = 1; blow <= blows; ++blow) {
+        const int dodge_roll = random_below(dodge_range, 63);
+        int damage = random_below(damage_range, 127);
+        damage += hit_bonus;
+
+        if (damage < kind.armor) {
+            put_sentence("Your ", weapon_name, " glances of the ", 5, 11);
+            put_sentence("", name, "'s armor.\n", 5, 13);
+        } else if (dodge_roll <= DODGE_LIMIT) {
+            put_sentence("The ", name, " barely dodged your attack.\n", 5, 13);
+        } else {
+            char amount[16];
+            std::snprintf(amount, sizeof amount, "%u", static_cast<unsigned>(damage));
+            put_text("You attack the ", 5);
+            put_text(name, 13);
+            put_text(" for ", 5);
+            put_text(amount, 11);
+            put_text(" damages!\n", 5);
+            character.experience =
+                add_experience(character.experience, static_cast<int64_t>(damage) * kind.experience_rate);
+            const int left = monster->hit_points - damage;
+            if (left <= 0) {
+                kill_monster(area, character, monster, name);
+                return;
+            }
+            monster->hit_points = static_cast<int16_t>(left);
+        }
+        if (blow < blows) put_text("***\n", 7);
+    }
+}
+
+}  // namespace morvel
