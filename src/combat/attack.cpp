@@ -51,6 +51,24 @@ void kill_monster(Area& area, Character& character, MonsterInstance* monster, co
 
 }  // namespace
 
+AttackNumbers attack_numbers(const Character& character) {
+    const int strength = character.stats[STAT_STRENGTH];
+    const int agility = character.stats[STAT_AGILITY];
+    const int level = character.level;
+    AttackNumbers numbers;
+    numbers.weapon_name = HANDS_NAME;
+    int weapon_damage = BARE_HANDS_DAMAGE;
+    if (character.weapon != 0) {
+        numbers.weapon_name = text_or_empty(item_types[character.weapon].name);
+        weapon_damage = item_types[character.weapon].damage;
+    }
+    numbers.damage_range = draw_range(strength / 4 + weapon_damage);
+    numbers.hit_bonus = strength * level / 32;
+    if (numbers.hit_bonus < MIN_HIT_BONUS) numbers.hit_bonus = MIN_HIT_BONUS;
+    numbers.dodge_range = draw_range(agility + agility * level / 16);
+    return numbers;
+}
+
 void attack(Area& area, Character& character, const char* target, AttackMode mode) {
     if (area.type < COMBAT_AREA) {
         put_text("No violence is allowed here.\n", 14);
@@ -68,29 +86,17 @@ void attack(Area& area, Character& character, const char* target, AttackMode mod
         character.attacks_left = character.attacks_per_cycle;
     }
 
-    const int strength = character.stats[STAT_STRENGTH];
-    const int agility = character.stats[STAT_AGILITY];
-    const int level = character.level;
-    const char* weapon_name = HANDS_NAME;
-    int weapon_damage = BARE_HANDS_DAMAGE;
-    if (character.weapon != 0) {
-        weapon_name = text_or_empty(item_types[character.weapon].name);
-        weapon_damage = item_types[character.weapon].damage;
-    }
-    const int16_t damage_range = draw_range(strength / 4 + weapon_damage);
-    int hit_bonus = strength * level / 32;
-    if (hit_bonus < MIN_HIT_BONUS) hit_bonus = MIN_HIT_BONUS;
-    const int16_t dodge_range = draw_range(agility + agility * level / 16);
+    const AttackNumbers numbers = attack_numbers(character);
     const Monster& kind = monster_kinds[monster->kind];
     const char* name = text_or_empty(kind.name);
 
     for (int blow = 1; blow <= blows; ++blow) {
-        const int dodge_roll = random_below(dodge_range, 63);
-        int damage = random_below(damage_range, 127);
-        damage += hit_bonus;
+        const int dodge_roll = random_below(numbers.dodge_range, 63);
+        int damage = random_below(numbers.damage_range, 127);
+        damage += numbers.hit_bonus;
 
         if (damage < kind.armor) {
-            put_sentence("Your ", weapon_name, " glances of the ", 5, 11);
+            put_sentence("Your ", numbers.weapon_name, " glances of the ", 5, 11);
             put_sentence("", name, "'s armor.\n", 5, 13);
         } else if (dodge_roll <= DODGE_LIMIT) {
             put_sentence("The ", name, " barely dodged your attack.\n", 5, 13);

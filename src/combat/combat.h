@@ -16,6 +16,16 @@ extern const char* const HANDS_NAME;
 
 enum AttackMode : int { ATTACK_SINGLE = 0, ATTACK_FULL_CYCLE = 1 };
 
+// The numbers of one attack, worked out once from the character and the armed weapon: the
+// weapon's name ("hands" with none), the draw ranges of damage and dodge, and the hit bonus.
+struct AttackNumbers {
+    const char* weapon_name = nullptr;
+    int16_t damage_range = 0;
+    int hit_bonus = 0;
+    int16_t dodge_range = 0;
+};
+AttackNumbers attack_numbers(const Character& character);
+
 // 0 placed, -1 every slot taken, -2 no memory for the record.
 int spawn_monster(Area& area, int kind);
 // 0 removed, -1 when the record is in none of the area's slots.
