@@ -11,6 +11,11 @@ struct Character;
 
 // Message operations.
 extern const char* const NUMBER_WORDS[9];  // "two" .. "ten", by count - 2
+// A character with its lower-case bit (0x20) set: capitals become small, the rest stay.
+char lowered(char ch);
+// The name with its first character lowered (one put_char) and the rest (one put_text);
+// nothing for an empty or absent name.
+void put_name_lowered(const char* name, uint8_t colour);
 void put_article(char letter, uint8_t colour);
 void put_article_and_name(const char* name, uint8_t colour);
 void put_sentence_with_article(const char* before, const char* name, const char* after,
@@ -20,6 +25,21 @@ void put_sentence(const char* before, const char* name, const char* after, uint8
 void put_not_seen(const char* name, uint8_t colour);
 void put_person_says(uint8_t person, const char* text, uint8_t colour);
 void put_person_text(uint8_t person, const char* text, uint8_t colour);
+
+// Like things listed together (the room view, Items): one group per kind, in the order of the
+// slot where the kind first occurs, counting every slot of that kind.
+struct NameGroup {
+    int key = 0;
+    const char* name = nullptr;
+    int count = 0;
+};
+// Groups the n keys (n at most 10) with their names; returns the number of groups.
+int group_by_key(const int keys[], const char* const names[], int n, NameGroup groups[]);
+// "a rat", "two rats", ", " between groups and "and " before the last one. The article or number
+// word and the name are in name_colour, the separators in text_colour and the space after a
+// number word in space_colour; lower sets the name's first letter small.
+void put_name_groups(const NameGroup groups[], int n, uint8_t text_colour, uint8_t name_colour,
+                     uint8_t space_colour, bool lower);
 
 // Room view, exits, movement, look and help.
 extern const char* const EXIT_NAMES[10];

@@ -1,0 +1,218 @@
+// The carried items and the floor: the item operations and the commands Get, Drop, Drink, Eat,
+// Arm, Wear, Unarm, Disrobe and Items.
+#include "explore/explore.h"
+
+#include <cstdio>
+
+#include "commands/commands.h"
+#include "console/console.h"
+#include "shell/shell.h"
+#include "world/world.h"
+
+namespace morvel {
+
+namespace {
+
+bool empty_words(const char* words) { return words == nullptr || words[0] == '\0'; }
+
+const char* item_name(uint8_t item) { return item_types[item].name; }
+
+// Removes the slot from a packed array: every later slot moves one place forward.
+void remove_slot(uint8_t slots[], int count, int slot) {
+    for (int i = slot; i < count - 1; ++i) slots[i] = slots[i + 1];
+    slots[count - 1] = 0;
+}
+
+// Puts the item into the first free slot; false when all are taken.
+bool add_to_slots(uint8_t slots[], int count, uint8_t item) {
+    for (int i = 0; i < count; ++i) {
+        if (slots[i] == 0) {
+            slots[i] = item;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The carried item that the words name, or 0 after "You don't have that item.\n".
+uint8_t carried_item(const Character& character, const char* words) {
+    if (empty_words(words)) {
+        put_text("You need to specify an item.\n", 13);
+        return 0;
+    }
+    const uint8_t item = find_in_pack(character, words);
+    if (item == 0) put_text("You don't have that item.\n", 13);
+    return item;
+}
+
+// Drink and Eat: the item is used up when it is of the kind, refused otherwise.
+void consume_item(Character& character, const char* words, int16_t kind, const char* done,
+                  const char* refused) {
+    const uint8_t item = carried_item(character, words);
+    if (item == 0) return;
+    if (item_types[item].kind != kind) {
+        put_text(refused, 12);
+        return;
+    }
+    remove_from_pack(character, item);
+    put_sentence(done, item_name(item), ".\n", 10, 11);
+}
+
+struct EquipWords {
+    const char* unspecified;
+    const char* not_carried;
+    const char* wrong_kind;
+    const char* done;
+};
+
+// Arm and Wear: the carried item takes the place in use, the old one goes into the pack.
+void equip(Character& character, const char* words, int16_t kind, uint8_t& in_use, const EquipWords& text) {
+    if (empty_words(words)) {
+        put_text(text.unspecified, 13);
+        return;
+    }
+    const uint8_t item = find_in_pack(character, words);
+    if (item == 0) {
+        put_text(text.not_carried, 13);
+        return;
+    }
+    if (item_types[item].kind != kind) {
+        put_text(text.wrong_kind, 13);
+        return;
+    }
+    remove_from_pack(character, item);
+    if (in_use != 0) add_to_pack(character, in_use);
+    in_use = item;
+    put_sentence_with_article(text.done, item_name(item), ".\n", 10, 11);
+}
+
+// Unarm and Disrobe: the item in use goes back into the pack when there is room.
+void unequip(Character& character, uint8_t& in_use, const char* none, const char* done) {
+    if (in_use == 0) {
+        put_text(none, 13);
+        return;
+    }
+    if (!add_to_pack(character, in_use)) return;
+    put_sentence(done, item_name(in_use), ".\n", 10, 11);
+    in_use = 0;
+}
+
+}  // namespace
+
+bool put_on_floor(Area& area, uint8_t item) {
+    if (add_to_slots(area.floor_items, FLOOR_SLOTS, item)) return true;
+    put_text("The room is full of items.\n", 13);
+    return false;
+}
+
+bool add_to_pack(Character& character, uint8_t item) {
+    if (add_to_slots(character.carried, PACK_SLOTS, item)) return true;
+    put_text("Your are carrying too many items.\n", 13);
+    return false;
+}
+
+uint8_t remove_from_pack(Character& character, uint8_t item) {
+    for (int slot = PACK_SLOTS - 1; item != 0 && slot >= 0; --slot) {
+        if (character.carried[slot] == item) {
+            remove_slot(character.carried, PACK_SLOTS, slot);
+            return item;
+        }
+    }
+    put_text("You don't have that item.\n", 13);
+    return 0;
+}
+
+uint8_t find_in_pack(const Character& character, const char* words) {
+    for (int slot = PACK_SLOTS - 1; slot >= 0; --slot) {
+        const uint8_t item = character.carried[slot];
+        if (item != 0 && matches_any_word(words, item_name(item))) return item;
+    }
+    return 0;
+}
+
+void get_item(Area& area, Character& character, const char* words) {
+    if (empty_words(words)) {
+        put_text("You need to specify an item.\n", 13);
+        return;
+    }
+    int slot = 0;
+    while (slot < FLOOR_SLOTS && area.floor_items[slot] != 0 &&
+           !matches_any_word(words, item_name(area.floor_items[slot]))) {
+        ++slot;
+    }
+    if (slot == FLOOR_SLOTS || area.floor_items[slot] == 0) {
+        put_sentence_with_article("You don't see ", words, " on the floor.\n", 13, 13);
+        return;
+    }
+    const uint8_t item = area.floor_items[slot];
+    if (!add_to_pack(character, item)) return;
+    remove_slot(area.floor_items, FLOOR_SLOTS, slot);
+    put_sentence_with_article("You get ", item_name(item), " off the floor.\n", 10, 11);
+}
+
+void drop_item(Area& area, Character& character, const char* words) {
+    if (area.type >= AREA_SHOP && area.type <= AREA_ARENA) {
+        put_text("There's no littering here!\n", 13);
+        return;
+    }
+    const uint8_t item = carried_item(character, words);
+    if (item == 0) return;
+    if (!put_on_floor(area, item)) return;
+    remove_from_pack(character, item);
+    put_sentence_with_article("You drop ", item_name(item), " on the floor.\n", 10, 11);
+}
+
+void drink_item(Area&, Character& character, const char* words) {
+    consume_item(character, words, ITEM_DRINK, "You drink the ", "You can't drink that!\n");
+}
+
+void eat_item(Area&, Character& character, const char* words) {
+    consume_item(character, words, ITEM_FOOD, "You eat the ", "You can't eat that!\n");
+}
+
+void arm_weapon(Character& character, const char* words) {
+    equip(character, words, ITEM_WEAPON, character.weapon,
+          {"You need you specify a weapon.\n", "You don't have that weapon.\n", "That is not a weapon.\n",
+           "You arm yourself with "});
+}
+
+void wear_armor(Character& character, const char* words) {
+    equip(character, words, ITEM_ARMOR, character.armor,
+          {"You need you specify an armor.\n", "You don't have that armor.\n", "That is not a armor.\n",
+           "You put on "});
+}
+
+void unarm_weapon(Character& character) {
+    unequip(character, character.weapon, "You are not armed.\n", "You unarm your ");
+}
+
+void disrobe(Character& character) {
+    unequip(character, character.armor, "You have no armor.\n", "You take off your ");
+}
+
+void show_items(const Character& character) {
+    char gold[16];
+    std::snprintf(gold, sizeof gold, "%lu", static_cast<unsigned long>(character.gold));
+    put_text("You have ", 14);
+    put_text(gold, 15);
+    put_text(" gold coins. You are carrying ", 14);
+    int keys[PACK_SLOTS];
+    const char* names[PACK_SLOTS];
+    int count = 0;
+    for (uint8_t item : character.carried) {
+        if (item == 0) continue;
+        keys[count] = item;
+        names[count] = item_name(item);
+        ++count;
+    }
+    if (count == 0) {
+        put_text("no items.\n", 14);
+        return;
+    }
+    NameGroup groups[PACK_SLOTS];
+    const int group_count = group_by_key(keys, names, count, groups);
+    put_name_groups(groups, group_count, 14, 11, 14, true);
+    put_text(".\n", 14);
+}
+
+}  // namespace morvel
