@@ -21,6 +21,7 @@ enum Service : int {
 extern const uint8_t ATTACK_DIVISOR[6];
 extern const uint8_t ATTACK_CAP[6];
 extern const char* const TRAINING_TEXT;
+extern const char* const GREETING_FORMAT;  // a person without talk text: "Hello %s.\n"
 
 // Persons and services.
 void talk(const Area& area, const Character& character, const char* argument);

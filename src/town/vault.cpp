@@ -1,0 +1,145 @@
+// The vault: gold and up to five items kept in the character's own record.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "commands/commands.h"
+#include "console/console.h"
+#include "explore/explore.h"
+#include "shell/shell.h"
+#include "town/town.h"
+#include "world/world.h"
+
+namespace morvel {
+
+namespace {
+
+bool is_empty(const char* text) { return text == nullptr || text[0] == '\0'; }
+
+const char* item_name(uint8_t item) { return text_or_empty(item_types[item].name); }
+
+// The amount in an argument, read as text-to-long does: leading blanks, a sign, digits, the
+// rest ignored. Kept wide, so a number too large for a purse is refused rather than cut short.
+int64_t read_amount(const char* argument) {
+    if (argument == nullptr) return 0;
+    return std::strtoll(argument, nullptr, 10);
+}
+
+// A transfer that would take a purse past its 32-bit width is refused, never wrapped.
+bool room_for(uint32_t purse, int64_t amount) {
+    return static_cast<uint64_t>(purse) + static_cast<uint64_t>(amount) <= UINT32_MAX;
+}
+
+void put_unsigned(uint32_t value, uint8_t colour) {
+    char number[12];
+    std::snprintf(number, sizeof number, "%lu", static_cast<unsigned long>(value));
+    put_text(number, colour);
+}
+
+}  // namespace
+
+void deposit(Character& character, const char* argument) {
+    const int64_t amount = read_amount(argument);
+    if (amount == 0) {
+        store_item(character, argument);
+        return;
+    }
+    if (amount < 0 || amount > character.gold) {
+        put_text("You don't have that much gold!\n", 13);
+        return;
+    }
+    if (!room_for(character.vault_gold, amount)) {
+        put_text("Your vault can't hold that much gold!\n", 13);
+        return;
+    }
+    put_text("You deposit ", 13);
+    put_text(argument, 15);
+    put_text(" gold coins in your vault.\n", 13);
+    character.gold -= static_cast<uint32_t>(amount);
+    character.vault_gold = add_gold(character.vault_gold, static_cast<uint64_t>(amount));
+}
+
+void withdraw(Character& character, const char* argument) {
+    const int64_t amount = read_amount(argument);
+    if (amount == 0) {
+        retrieve_item(character, argument);
+        return;
+    }
+    if (amount < 0 || amount > character.vault_gold) {
+        put_text("You don't have that much gold!\n", 13);
+        return;
+    }
+    if (!room_for(character.gold, amount)) {
+        put_text("You can't carry that much gold!\n", 13);
+        return;
+    }
+    put_text("You withdraw ", 13);
+    put_text(argument, 15);
+    put_text(" gold coins from your vault.\n", 13);
+    character.gold = add_gold(character.gold, static_cast<uint64_t>(amount));
+    character.vault_gold -= static_cast<uint32_t>(amount);
+}
+
+void store_item(Character& character, const char* argument) {
+    if (is_empty(argument)) {
+        put_text("Please enter proper amount or item.\n", 13);
+        return;
+    }
+    const uint8_t item = find_in_pack(character, argument);
+    if (item == 0) {
+        put_text("You don't have that item.\n", 13);
+        return;
+    }
+    int slot = 0;
+    while (slot < VAULT_SLOTS && character.vault_items[slot] != 0) ++slot;
+    if (slot == VAULT_SLOTS) {
+        put_text("You vault is full of items.\n", 11);
+        return;
+    }
+    remove_from_pack(character, item);
+    put_sentence("You store your ", item_name(item), " into the vaults.\n", 11, 15);
+    character.vault_items[slot] = item;
+}
+
+void retrieve_item(Character& character, const char* argument) {
+    if (is_empty(argument)) {
+        put_text("Please enter proper amount or item.\n", 13);
+        return;
+    }
+    int slot = VAULT_SLOTS - 1;
+    while (slot >= 0 && (character.vault_items[slot] == 0 ||
+                         !matches_any_word(argument, item_types[character.vault_items[slot]].name))) {
+        --slot;
+    }
+    if (slot < 0) {
+        put_text("You can't seem to find that item in your vault.\n", 13);
+        return;
+    }
+    const uint8_t item = character.vault_items[slot];
+    if (!add_to_pack(character, item)) return;
+    put_sentence("You remove your ", item_name(item), " from the vaults.\n", 11, 15);
+    for (int i = slot; i < VAULT_SLOTS - 1; ++i) character.vault_items[i] = character.vault_items[i + 1];
+    character.vault_items[VAULT_SLOTS - 1] = 0;
+}
+
+void show_balance(const Character& character) {
+    put_text("You have ", 13);
+    put_unsigned(character.vault_gold, 15);
+    put_text(" gold coins in the vault.\n", 13);
+
+    put_text("You have ", 11);
+    bool any = false;
+    for (int i = 0; i < VAULT_SLOTS; ++i) {
+        const uint8_t item = character.vault_items[i];
+        if (item == 0) continue;
+        any = true;
+        if (i > 0) put_text(", ", 11);
+        if (i == VAULT_SLOTS - 1 || (i > 0 && character.vault_items[i + 1] == 0)) put_text("and ", 11);
+        put_article(item_name(item)[0], 11);
+        put_sentence("", item_name(item), "", 11, 15);
+    }
+    if (!any) put_text("crap", 11);
+    put_text(" in your vault.\n", 11);
+}
+
+}  // namespace morvel
