@@ -69,6 +69,8 @@ int save_character(const Character& character);
 int32_t experience_needed(uint8_t level);
 
 // Program flow: the title menu and the whole run; ends the program through exit_with_message.
+extern const char* const MAKER_NOTICE;      // the title screen's line from column 40, and the banner's
+extern const char* const SAVE_FAILED_TEXT;  // shown when a game ends and its character file cannot be written
 int title_menu(Character& character);
 [[noreturn]] void run_program();
 

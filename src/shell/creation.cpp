@@ -1,0 +1,111 @@
+// Character creation: the tables of races and orders, the dialogue, and the starting state.
+#include "console/console.h"
+#include "shell/shell.h"
+
+namespace morvel {
+
+const char* const RACE_NAMES[6] = {"Human", "Elf", "Gnome", "Dwarf", "Goblin", "Half-Ogre"};
+
+const uint8_t RACE_STATS[6][STAT_COUNT] = {
+    {15, 15, 10, 10, 14, 15},  // Human
+    {23, 23, 10, 10, 10, 15},  // Elf
+    {18, 18, 10, 10, 16, 14},  // Gnome
+    {9, 11, 18, 15, 18, 12},   // Dwarf
+    {15, 11, 18, 14, 24, 5},   // Goblin
+    {5, 5, 25, 25, 10, 10},    // Half-Ogre
+};
+
+const uint8_t ORDER_STATS[6][STAT_COUNT] = {
+    {0, 0, 10, 10, 6, 0},    // Fighter
+    {2, 5, 9, 7, 7, 0},      // Hunter
+    {5, 5, 8, 6, 10, 5},     // Thief
+    {8, 7, 5, 5, 5, 10},     // Healer
+    {9, 8, 4, 4, 4, 10},     // Frair
+    {10, 10, 3, 3, 3, 10},   // Magician
+};
+
+const char* const ORDER_TITLES[6 * 5] = {
+    "Fighter",  "Warrior", "Gladiator",  "Knight",      "DeathKnight",
+    "Hunter",   "Archer",  "Forester",   "BeastMaster", "",
+    "Thief",    "Rogue",   "Assassin",   "Mercenary",   "ShadowGuard",
+    "Healer",   "Cleric",  "Priest",     "High Priest", "",
+    "Frair",    "Druid",   "Arch Druid", "",            "",
+    "Magician", "Wizard",  "Sorcerer",   "Arch Magus",  "",
+};
+
+namespace {
+
+constexpr int ABORTED = 1;
+
+// Asks until the answer is 0 (abort) or one of the six choices.
+int16_t read_choice(const char* prompt) {
+    int16_t n = 0;
+    do {
+        put_text(prompt, 14);
+        n = read_number();
+    } while (n < 0 || n > 6);
+    return n;
+}
+
+}  // namespace
+
+int create_character(Character& character) {
+    character = Character{};
+    put_text("\nNEW CHARACTER:\n", 12);
+    put_text("\nEnter Name (8 letters): ", 14);
+    read_text(character.name, 8);
+    if (character.name[0] == '\0') return ABORTED;
+    character.name[8] = '\0';
+    beep();
+
+    put_text("\n\n1:Human 2:Elf 3:Gnome 4:Dwarf 5:Goblin 6:Half-Ogre", 13);
+    int16_t race = read_choice("\nSelect race: ");
+    if (race == 0) return ABORTED;
+    character.race = static_cast<uint8_t>(race - 1);
+    put_text(RACE_NAMES[character.race], 15);
+    beep();
+
+    put_text("\n\n1:Fighter 2:Hunter 3:Thief 4:Healer 5:Frair 6:Magician", 13);
+    int16_t order = read_choice("\nSelect order: ");
+    if (order == 0) return ABORTED;
+    character.order = static_cast<uint8_t>(order - 1);
+    beep();
+    put_text(ORDER_TITLES[character.order * 5], 15);
+    new_line();
+    return 0;
+}
+
+void init_new_character(Character& character) {
+    for (int i = 0; i < STAT_COUNT; ++i) {
+        character.stats[i] = static_cast<uint8_t>(RACE_STATS[character.race][i] + ORDER_STATS[character.order][i]);
+    }
+    character.experience = 0;
+    character.level = 1;
+    character.rank = 0;
+
+    int strength = character.stats[STAT_STRENGTH];
+    int physique = character.stats[STAT_PHYSIQUE];
+    int agility = character.stats[STAT_AGILITY];
+    int luck = random_below(static_cast<int16_t>(physique / 2), 7);
+    character.health_max = static_cast<int16_t>(strength + strength / 2 + luck);
+    character.encumbrance_max = static_cast<int16_t>(strength * 40 + agility * 15);
+
+    bool fights = character.order <= 2;
+    character.magic_max = fights ? 0 : character.order <= 4 ? 1 : 2;
+    character.condition = 0;
+    character.magic = character.magic_max;
+    character.health = character.health_max;
+    character.encumbrance = 0;
+    character.options = OPTION_LONG_DESCRIPTIONS;
+    character.gold = 500;
+    character.vault_gold = 0;
+    character.attacks_per_cycle = 2;
+    character.attacks_left = 2;
+
+    character.weapon = fights ? 1 : 2;
+    character.armor = fights ? 30 : 40;
+    character.map = 0;
+    character.area = fights ? 1 : 51;
+}
+
+}  // namespace morvel

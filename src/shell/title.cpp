@@ -1,0 +1,73 @@
+// The title screen and its menu: new character, existing character, or the end of the run.
+#include <cstring>
+
+#include "console/console.h"
+#include "shell/shell.h"
+
+namespace morvel {
+
+namespace {
+
+constexpr unsigned char SHADE_BLOCK = 0xB2;
+constexpr uint8_t KEY_ESC = 27;
+
+// The world's name in block letters; each '#' is drawn as a shade block.
+const char* const LOGO[] = {
+    "    ##   ##  #######  ##       ######  ##   ##    ###    ######     ###",
+    "    ##   ##  ##       ##         ##    ##   ##   ## ##   ##   ##   ## ##",
+    "    ##   ##  ##       ##         ##    ##   ##  ##   ##  ##   ##  ##   ##",
+    "     ## ##   #####    ##         ##    #######  ##   ##  ######   ##   ##",
+    "     ## ##   ##       ##         ##    ##   ##  #######  ## ##    #######",
+    "      ###    ##       ##         ##    ##   ##  ##   ##  ##  ##   ##   ##",
+    "       #     #######  #######    ##    ##   ##  ##   ##  ##   ##  ##   ##",
+};
+
+void put_logo() {
+    for (const char* row : LOGO) {
+        char line[80];
+        size_t length = std::strlen(row);
+        for (size_t i = 0; i < length; ++i) line[i] = row[i] == '#' ? static_cast<char>(SHADE_BLOCK) : ' ';
+        line[length] = '\n';
+        line[length + 1] = '\0';
+        put_text(line, 12);
+    }
+}
+
+void put_title_screen() {
+    put_logo();
+    set_column(40);
+    put_text(MAKER_NOTICE, 9);
+    put_text("\n", 9);
+    put_text("\nWelcome to Velthara", 9);
+    put_text("\n1: Start New Character.", 10);
+    put_text("\n2: Play Existing Character.", 10);
+    put_text("\n3: Continue Game.\n", 10);
+    put_text("\nX: Exit\n", 10);
+    put_text("\nEnter Selection: ", 14);
+}
+
+}  // namespace
+
+const char* const MAKER_NOTICE = "Made by the Morvel team";
+
+int title_menu(Character& character) {
+    for (;;) {
+        put_title_screen();
+        Key key = read_key(0);
+        new_line();
+        beep();
+        uint8_t ch = key_char(key);
+        if (ch == KEY_ESC || ch == 'X' || ch == 'x') return -1;
+        if (ch == '1') {
+            if (create_character(character) != 0) {
+                put_text("Abort\n\n", 15);
+                continue;
+            }
+            init_new_character(character);
+            return 0;
+        }
+        if (ch == '2' && load_character(character) == 0) return 0;
+    }
+}
+
+}  // namespace morvel
