@@ -45,7 +45,10 @@ struct TextWindow {
 extern Screen screen;
 extern TextWindow text_window;
 extern uint32_t random_state;
-extern char found_name[13];
+// The name of the last match of the directory search. The short DOS form needs 13 bytes; here
+// it holds any name the file system allows (longer names are skipped by the search).
+constexpr int FOUND_NAME_SIZE = 256;
+extern char found_name[FOUND_NAME_SIZE];
 
 // Screen operations.
 void set_video_mode(uint8_t mode);
@@ -84,6 +87,17 @@ struct Note {
     uint16_t ms;
 };
 extern const Note BEEP_NOTES[4];
+
+// A hot key of the command-line editor: the key (scan code, character), the word echoed in
+// white and the command placed in the line.
+struct HotKey {
+    uint8_t scan;
+    uint8_t ch;
+    const char* echo;
+    const char* command;
+};
+constexpr int HOT_KEY_COUNT = 19;
+extern const HotKey HOT_KEYS[HOT_KEY_COUNT];
 
 // peek 1: 1 when a key is waiting (left queued), else 0. peek 0: waits and takes the key.
 Key read_key(int peek);

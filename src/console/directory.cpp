@@ -1,0 +1,69 @@
+// The directory search of the current directory: wildcard patterns matched without regard to
+// case, matches in byte order of their names so that two searches walk the same list.
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "console/console.h"
+
+namespace morvel {
+
+char found_name[FOUND_NAME_SIZE] = {};
+
+namespace {
+
+constexpr uint8_t ATTRIBUTE_HIDDEN = 0x02;
+constexpr uint8_t ATTRIBUTE_DIRECTORY = 0x10;
+
+std::vector<std::string> matches;
+size_t next_match = 0;
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// '*' matches any run of characters, '?' any one character; letters match in either case.
+bool wildcard_match(const char* pattern, const char* name) {
+    if (*pattern == '\0') return *name == '\0';
+    if (*pattern == '*') {
+        for (const char* rest = name;; ++rest) {
+            if (wildcard_match(pattern + 1, rest)) return true;
+            if (*rest == '\0') return false;
+        }
+    }
+    if (*name == '\0') return false;
+    if (*pattern != '?' && lower(*pattern) != lower(*name)) return false;
+    return wildcard_match(pattern + 1, name + 1);
+}
+
+int take_next() {
+    if (next_match >= matches.size()) return -1;
+    const std::string& name = matches[next_match++];
+    std::memcpy(found_name, name.c_str(), name.size() + 1);
+    return 0;
+}
+
+}  // namespace
+
+int find_first_file(const char* pattern, uint8_t attributes) {
+    matches.clear();
+    next_match = 0;
+    if (pattern == nullptr) return -1;
+    std::error_code error;
+    std::filesystem::directory_iterator it(".", error);
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        std::string name = it->path().filename().string();
+        if (name.size() >= FOUND_NAME_SIZE || !wildcard_match(pattern, name.c_str())) continue;
+        std::error_code kind_error;
+        if (it->is_directory(kind_error) && (attributes & ATTRIBUTE_DIRECTORY) == 0) continue;
+        if (name[0] == '.' && (attributes & ATTRIBUTE_HIDDEN) == 0) continue;
+        matches.push_back(std::move(name));
+    }
+    std::sort(matches.begin(), matches.end());
+    return take_next();
+}
+
+int find_next_file() { return take_next(); }
+
+}  // namespace morvel

@@ -1,0 +1,90 @@
+// Text into the window: put_text, put_char, new_line, the line advance and the window scroll.
+#include <cstdint>
+
+#include "console/console.h"
+#include "console/console_internal.h"
+#include "host/host.h"
+
+namespace morvel {
+
+namespace {
+
+// Moves the window's text rectangle up one row; the cells around it keep their contents.
+void scroll_window() {
+    const TextWindow& w = text_window;
+    for (int row = w.top + 1; row <= w.bottom; ++row) {
+        if (row - 1 < 0 || row >= SCREEN_ROWS) continue;
+        for (int col = w.left; col < w.right; ++col) {
+            if (col < 0 || col >= SCREEN_COLUMNS) continue;
+            screen.cells[row - 1][col] = screen.cells[row][col];
+        }
+        screen.dirty[row - 1] = true;
+    }
+    for (int col = w.left; col < w.right; ++col)
+        console_detail::set_cell(col, w.bottom, CELL_CLEARED & 0xFF, CELL_CLEARED >> 8);
+    if (w.bottom >= 0 && w.bottom < SCREEN_ROWS) screen.dirty[w.bottom] = true;
+    ++screen.scrolls;
+    screen.scroll_left = w.left;
+    screen.scroll_top = w.top;
+    screen.scroll_right = w.right;
+    screen.scroll_bottom = w.bottom;
+}
+
+// Writes a glyph at the logical cursor and steps right, wrapping before the window's right edge.
+bool write_glyph(uint8_t ch, uint8_t colour) {
+    console_detail::set_cell(text_window.column, text_window.row, ch, colour);
+    ++text_window.column;
+    if (text_window.column >= text_window.right) return console_detail::line_advance();
+    return false;
+}
+
+void cursor_to_logical() { console_detail::move_cursor(text_window.column, text_window.row); }
+
+}  // namespace
+
+bool console_detail::line_advance() {
+    text_window.column = text_window.left;
+    ++text_window.row;
+    if (text_window.row <= text_window.bottom) return false;
+    text_window.row = text_window.bottom;
+    scroll_window();
+    return true;
+}
+
+void put_text(const char* text, uint8_t colour) {
+    if (text != nullptr) {
+        for (const char* p = text; *p != '\0'; ++p) {
+            auto c = static_cast<uint8_t>(*p);
+            bool scrolled = c == '\n' ? console_detail::line_advance() : write_glyph(c, colour);
+            if (scrolled) {
+                // The one pause of the output: a long text scrolls at one row per timer tick.
+                present_screen();
+                host().wait_tick();
+            }
+        }
+    }
+    cursor_to_logical();
+}
+
+void put_char(char ch, uint8_t colour) {
+    auto c = static_cast<uint8_t>(ch);
+    if (c == '\n') {
+        console_detail::line_advance();
+    } else if (c == 8) {
+        // Backspace stays on its row and inside the window: at the left column it does nothing.
+        if (text_window.column > text_window.left) {
+            --text_window.column;
+            console_detail::set_cell(text_window.column, text_window.row, CELL_CLEARED & 0xFF, CELL_CLEARED >> 8);
+        }
+    } else {
+        write_glyph(c, colour);
+    }
+    cursor_to_logical();
+}
+
+void new_line() {
+    console_detail::line_advance();
+    cursor_to_logical();
+}
+
+}  // namespace morvel
