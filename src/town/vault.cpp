@@ -136,7 +136,7 @@ void show_balance(const Character& character) {
         if (i > 0) put_text(", ", 11);
         if (i == VAULT_SLOTS - 1 || (i > 0 && character.vault_items[i + 1] == 0)) put_text("and ", 11);
         put_article(item_name(item)[0], 11);
-        put_sentence("", item_name(item), "", 11, 15);
+        put_name_lowered(item_name(item), 15);
     }
     if (!any) put_text("crap", 11);
     put_text(" in your vault.\n", 11);
