@@ -1,0 +1,216 @@
+// Character files: saving under a safe name, the listing, loading, and the files that are refused.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "shell/scratch_directory.h"
+#include "shell/shell.h"
+#include "support/fake_host.h"
+
+namespace morvel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::entries;
+using testing::file_bytes;
+using testing::write_file;
+
+Character sample(const char* name) {
+    Character c;
+    std::strncpy(c.name, name, 8);
+    c.race = 3;
+    c.level = 1;
+    c.gold = 500;
+    c.stats[STAT_STRENGTH] = 25;
+    c.health_max = 39;
+    c.health = 39;
+    c.weapon = 1;
+    c.armor = 30;
+    c.area = 1;
+    c.options = OPTION_LONG_DESCRIPTIONS;
+    c.attacks_left = 2;
+    c.attacks_per_cycle = 2;
+    return c;
+}
+
+std::vector<uint8_t> bytes_of(const Character& c) {
+    std::vector<uint8_t> b(CHARACTER_SIZE);
+    character_to_bytes(c, b.data());
+    return b;
+}
+
+class CharacterFiles : public ::testing::Test {
+protected:
+    testing::ScratchDirectory directory;
+    testing::FakeHost host;
+
+    void SetUp() override { testing::set_up_game_screen(host); }
+
+    // Runs the listing and answers it with the given reply.
+    int load(Character& c, const std::string& reply) {
+        testing::set_up_game_screen(host);
+        host.tones.clear();
+        host.type(reply);
+        int result = load_character(c);
+        EXPECT_TRUE(host.keys.empty());
+        return result;
+    }
+};
+
+TEST_F(CharacterFiles, SavingWritesTheRecordUnderTheCapitalisedName) {
+    Character tarn = sample("Tarn");
+    ASSERT_EQ(save_character(tarn), 0);
+    EXPECT_EQ(entries("."), std::vector<std::string>{"TARN.CHR"});
+    EXPECT_EQ(file_bytes("TARN.CHR"), bytes_of(tarn));
+
+    tarn.gold = 1234;  // a second save replaces the first
+    ASSERT_EQ(save_character(tarn), 0);
+    EXPECT_EQ(entries("."), std::vector<std::string>{"TARN.CHR"});
+    EXPECT_EQ(file_bytes("TARN.CHR"), bytes_of(tarn));
+}
+
+TEST_F(CharacterFiles, LoadingListsTheFilesAndReadsTheChosenOne) {
+    Character ann = sample("Ann");
+    ann.race = 1;
+    Character tarn = sample("Tarn");
+    ASSERT_EQ(save_character(ann), 0);
+    ASSERT_EQ(save_character(tarn), 0);
+
+    Character loaded;
+    ASSERT_EQ(load(loaded, "2\n"), 0);
+    EXPECT_EQ(bytes_of(loaded), bytes_of(tarn));
+    EXPECT_EQ(testing::window_text(),
+              "\n"
+              "EXISTING CHARACTERS:\n"
+              " 1: ANN.CHR\n"
+              " 2: TARN.CHR\n"
+              "\n"
+              "Enter Number: 2\n"
+              "\n"
+              "LOADiNG... TARN.CHR");
+    EXPECT_EQ(screen.cells[2][1].attr, 12);
+    EXPECT_EQ(screen.cells[3][2].attr, 10);
+    EXPECT_EQ(screen.cells[6][1].attr, 14);
+    EXPECT_EQ(screen.cells[8][1].attr, 15);
+    EXPECT_EQ(text_window.row, 9);
+    EXPECT_EQ(host.tones.size(), 3u);
+
+    ASSERT_EQ(load(loaded, "1\n"), 0);
+    EXPECT_EQ(bytes_of(loaded), bytes_of(ann));
+}
+
+TEST_F(CharacterFiles, ANumberOutsideTheListReturnsWithoutAMessage) {
+    ASSERT_EQ(save_character(sample("Tarn")), 0);
+    for (const char* reply : {"0\n", "2\n", "-1\n", "abc\n", "\n", "99999\n"}) {
+        SCOPED_TRACE(reply);
+        Character c = sample("Kept");
+        EXPECT_EQ(load(c, reply), -1);
+        EXPECT_EQ(std::string(c.name), "Kept");
+        std::string text = testing::window_text();
+        EXPECT_EQ(text.find("LOADiNG"), std::string::npos);
+        EXPECT_EQ(text.substr(text.rfind('\n') + 1).rfind("Enter Number:", 0), 0u);
+        EXPECT_TRUE(host.tones.empty());
+    }
+}
+
+TEST_F(CharacterFiles, NoFilesIsSaidInLightRed) {
+    Character c;
+    EXPECT_EQ(load_character(c), -1);
+    EXPECT_EQ(testing::window_text(), "\nNo Existing Characters Found.");
+    EXPECT_EQ(screen.cells[2][1].attr, 12);
+    EXPECT_EQ(text_window.row, 4);
+}
+
+TEST_F(CharacterFiles, AFileNameOnDiskIsListedButTheStoredNameIsKept) {
+    write_file("hero.chr", bytes_of(sample("Tarn")));
+    Character c;
+    ASSERT_EQ(load(c, "1\n"), 0);
+    EXPECT_NE(testing::window_text().find(" 1: hero.chr"), std::string::npos);
+    EXPECT_EQ(std::string(c.name), "Tarn");
+    ASSERT_EQ(save_character(c), 0);
+    EXPECT_EQ(entries("."), (std::vector<std::string>{"TARN.CHR", "hero.chr"}));
+}
+
+TEST_F(CharacterFiles, HostileNamesAreSavedInsideTheDirectoryAndListed) {
+    const char* names[] = {"../evil", "/etc/pw", "..", ".", "a/b", "*?", "CON", "-x"};
+    for (const char* name : names) ASSERT_EQ(save_character(sample(name)), 0) << name;
+    EXPECT_EQ(entries("."), (std::vector<std::string>{"-X.CHR", "A_B.CHR", "CON.CHR", "_.CHR", "_ETC_PW.CHR", "__.CHR",
+                                                       "___EVIL.CHR"}));
+    EXPECT_EQ(entries(directory.outside()), std::vector<std::string>{"inside"});
+
+    Character c;
+    ASSERT_EQ(load(c, "5\n"), 0);
+    std::string text = testing::window_text();
+    for (const char* listed : {" 1: ", " 2: ", " 3: ", " 4: ", " 5: ", " 6: ", " 7: "}) {
+        EXPECT_NE(text.find(listed), std::string::npos) << listed;
+    }
+    EXPECT_EQ(text.find(" 8: "), std::string::npos);
+    // The stored name survives a round trip even where the file name had to change it.
+    std::string loaded_file = text.substr(text.find("LOADiNG... ") + 11);
+    EXPECT_EQ(file_bytes(loaded_file), bytes_of(c));
+}
+
+TEST_F(CharacterFiles, FilesOfAnotherLengthOrOutOfRangeAreRefused) {
+    std::vector<uint8_t> good = bytes_of(sample("Tarn"));
+    struct BadFile {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<BadFile> bad = {
+        {"empty", {}},
+        {"short", std::vector<uint8_t>(good.begin(), good.end() - 1)},
+        {"long", good},
+        {"race", good},
+        {"order", good},
+        {"rank", good},
+        {"map", good},
+    };
+    bad[2].bytes.push_back(0);
+    bad[3].bytes[9] = 6;
+    bad[4].bytes[10] = 6;
+    bad[5].bytes[17] = 5;
+    bad[6].bytes[103] = 2;
+    for (const BadFile& file : bad) {
+        SCOPED_TRACE(file.what);
+        fs::remove("TARN.CHR");
+        write_file("TARN.CHR", file.bytes);
+        Character kept = sample("Kept");
+        kept.gold = 777;
+        Character c = kept;
+        EXPECT_EQ(load(c, "1\n"), -1);
+        EXPECT_EQ(bytes_of(c), bytes_of(kept));
+        EXPECT_TRUE(host.tones.empty());
+    }
+    fs::remove("TARN.CHR");
+    fs::create_directory("TARN.CHR");  // a directory that looks like a character file
+    Character c = sample("Kept");
+    EXPECT_EQ(load(c, "1\n"), -1);
+    EXPECT_EQ(std::string(c.name), "Kept");
+}
+
+TEST_F(CharacterFiles, AFailedSaveLeavesTheOldFileWhole) {
+    Character tarn = sample("Tarn");
+    ASSERT_EQ(save_character(tarn), 0);
+    std::vector<uint8_t> old = file_bytes("TARN.CHR");
+
+    fs::create_directory("TARN.CHR.tmp");  // the temporary file cannot be made
+    tarn.gold = 1;
+    EXPECT_EQ(save_character(tarn), -1);
+    EXPECT_EQ(file_bytes("TARN.CHR"), old);
+    fs::remove("TARN.CHR.tmp");
+
+    fs::remove("TARN.CHR");
+    fs::create_directory("TARN.CHR");  // the file cannot be replaced
+    fs::create_directory("TARN.CHR/keep");
+    EXPECT_EQ(save_character(tarn), -1);
+    EXPECT_TRUE(fs::is_directory("TARN.CHR"));
+    EXPECT_EQ(entries("."), std::vector<std::string>{"TARN.CHR"});  // no temporary file is left behind
+}
+
+}  // namespace
+}  // namespace morvel
