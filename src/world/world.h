@@ -2,9 +2,11 @@
 // and the loader of the world description files that fills them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace morvel {
@@ -65,7 +67,7 @@ struct Area {
     uint8_t type = 0;
     uint8_t persons[PERSON_SLOTS] = {};
     Exit exits[EXIT_SLOTS] = {};
-    MonsterInstance* monsters[MONSTER_SLOTS] = {};  // owned by the slot; packed
+    MonsterInstance* monsters[MONSTER_SLOTS] = {};  // made with new, owned by the slot; packed
     uint8_t floor_items[FLOOR_SLOTS] = {};          // packed
 };
 
@@ -127,12 +129,19 @@ Area& area_at(uint8_t map, uint8_t area);
 // Clears every table, frees every monster and text: a fresh world (for tests and tools).
 void reset_world();
 
-// Counted lists: the count and the entry i (0-based) of an index_list; 0 for an absent list.
+// Counted lists: the count and the entry i (0-based) of an index_list; 0 for an absent list
+// and for an entry past the count.
 uint8_t list_count(Text list);
 uint8_t list_entry(Text list, int i);
 
 // The name or description of a table entry, "" when absent: safe to print or compare.
 inline const char* text_or_empty(Text text) { return text != nullptr ? text : ""; }
+
+// Caps the bytes the world's texts and lists may take (0: no cap), so that running out of
+// memory can be tried; storing past the cap fails as an exhausted heap would.
+void set_world_storage_limit(size_t bytes);
+// Bytes the world's texts and lists take now.
+size_t world_storage_used();
 
 // Loader.
 enum WorldError : int {
@@ -143,11 +152,14 @@ enum WorldError : int {
     WORLD_SYNTAX = -4,
     WORLD_MAP_TOO_HIGH = -5,
     WORLD_AREA_TOO_HIGH = -6,
+    WORLD_NO_MEMORY = -7,
     WORLD_UNKNOWN_COMMAND = -10,
 };
 
 // The game's message for an error code; nullptr for 0 and -2, which have none.
 const char* world_error_message(int code);
+// The code's name as written in the code ("WORLD_SYNTAX"); "" for an unknown code.
+const char* world_error_name(int code);
 
 // Where a load stopped, for the authoring tools: file, line and column (from 1) and why.
 struct WorldDiagnostic {
@@ -158,8 +170,126 @@ struct WorldDiagnostic {
     std::string explanation;
 };
 
-// Reads one world file into the tables. Returns the WorldError code; fills `where` when given.
-int parse_world_file(const char* name, WorldDiagnostic* where = nullptr);
+// What one file described, in order, for the authoring tools: every block with the place of
+// its '@', every stored command with the place of its '#', and remarks on doubtful forms.
+struct TracedBlock {
+    char letter = 0;  // 'A', 'V', 'I', 'C', 'S' or 'H'
+    int map = 0;      // the selected map, for an area
+    int index = 0;
+    int line = 0;
+    int column = 0;
+};
+struct TracedCommand {
+    int block = 0;  // index into WorldTrace::blocks
+    int code = 0;
+    int line = 0;
+    int column = 0;
+};
+struct TracedRemark {
+    int block = 0;
+    int line = 0;
+    int column = 0;
+    std::string text;
+};
+struct WorldTrace {
+    std::vector<TracedBlock> blocks;
+    std::vector<TracedCommand> commands;
+    std::vector<TracedRemark> remarks;
+};
+
+// A world file read byte by byte through a buffer, counting lines and columns. It reads a
+// file on disk or bytes in memory (tests, fuzzing). Where an error arose and why is kept here.
+struct WorldFile {
+    std::FILE* stream = nullptr;
+    std::vector<unsigned char> buffer;
+    const unsigned char* next = nullptr;
+    const unsigned char* end = nullptr;
+    int line = 1;  // place of the next byte
+    int column = 1;
+    int byte_line = 1;  // place of the byte read last, or of the end of the file
+    int byte_column = 1;
+    int mark_line = 1;  // where the last number or quoted text began
+    int mark_column = 1;
+    int error_line = 0;
+    int error_column = 0;
+    std::string explanation;
+    WorldTrace* trace = nullptr;
+};
+
+bool open_world_file(WorldFile& file, const char* name);
+void open_world_bytes(WorldFile& file, std::string_view bytes);
+void close_world_file(WorldFile& file);
+bool refill_world_file(WorldFile& file);
+
+// The next byte (0 to 255), or -1 at the end of the file.
+inline int read_world_byte(WorldFile& file) {
+    if (file.next == file.end && !refill_world_file(file)) {
+        file.byte_line = file.line;
+        file.byte_column = file.column;
+        return -1;
+    }
+    const int c = *file.next++;
+    file.byte_line = file.line;
+    file.byte_column = file.column;
+    if (c == '\n') {
+        ++file.line;
+        file.column = 1;
+    } else {
+        ++file.column;
+    }
+    return c;
+}
+
+// The next byte without taking it, or -1 at the end of the file.
+inline int peek_world_byte(WorldFile& file) {
+    if (file.next == file.end && !refill_world_file(file)) return -1;
+    return *file.next;
+}
+
+// The record each table's blocks select in the file being read; zeros at its start.
+struct BlockSelection {
+    int map = 0;
+    int area = 0;
+    int person = 0;
+    int item_type = 0;
+    int monster = 0;
+    int help_topic = 0;
+    int shop = 0;
+};
+
+// What the value forms of one command collected, with the defaults of a fresh command.
+struct CommandValues {
+    Text value = nullptr;  // a text, a counted list or a shared reference
+    int16_t f = 1;
+    int16_t c = 0;
+    int16_t d = 0;
+    int16_t h = 0;
+    int16_t l = 0;
+    int16_t o = 0;
+    uint8_t v[PERSON_SLOTS] = {};
+    int v_count = 0;
+    int16_t ref_map = 0;
+    int16_t ref_area = 0;
+    const MonsterAttack* attacks = nullptr;
+    int16_t attack_count = 0;
+};
+
+// The number rule: skips to the first digit, reads the run of digits into 16 bits (signed),
+// leaves the byte after them unread; 0 at the end of the file.
+int16_t read_world_number(WorldFile& file);
+// The text rule into `buffer` (which grows to fit): the length including the NUL, or -1
+// when the file ends first.
+long read_quoted_text(WorldFile& file, std::vector<char>& buffer);
+// The pair rule of *A: 0, -1 (end of the file before '{'), -2 (bad number or text) or -4.
+int read_attack_pair(WorldFile& file, MonsterAttack& pair);
+// One command's body for the record that `selection` and `code` name: 0 after storing it.
+int read_command_body(const BlockSelection& selection, WorldFile& file, int code);
+
+// Reads a whole world file (or stream) into the tables. Returns the WorldError code and fills
+// `where` when given; `trace` records what the file described.
+int parse_world_file(const char* name, WorldDiagnostic* where = nullptr, WorldTrace* trace = nullptr);
+int parse_world_stream(WorldFile& file);
+
 // The game's loader: every *.MRV of the current directory, progress lines, "Press a key...".
 void load_world();
 

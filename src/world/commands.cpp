@@ -1,0 +1,313 @@
+// The commands of the blocks, each with its code and what it stores, and the reading of one
+// command's body: its value forms collected into fresh CommandValues, then stored.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "world/parser.h"
+#include "world/storage.h"
+#include "world/world.h"
+
+namespace morvel {
+
+namespace {
+
+constexpr size_t INDEX_LIST_MIN_BYTES = 256;  // count byte and 255 entries
+
+uint8_t low8(int16_t n) { return static_cast<uint8_t>(n & 0xFF); }
+
+Area& selected_area(const BlockSelection& s) {
+    return area_at(static_cast<uint8_t>(s.map), static_cast<uint8_t>(s.area));
+}
+
+void store_area_name(const BlockSelection& s, int, const CommandValues& v) { selected_area(s).name = v.value; }
+void store_area_description(const BlockSelection& s, int, const CommandValues& v) {
+    selected_area(s).description = v.value;
+}
+void store_area_index_list(const BlockSelection& s, int, const CommandValues& v) {
+    selected_area(s).index_list = v.value;
+}
+void store_area_type(const BlockSelection& s, int, const CommandValues& v) { selected_area(s).type = low8(v.f); }
+void store_area_persons(const BlockSelection& s, int, const CommandValues& v) {
+    for (int i = 0; i < PERSON_SLOTS; ++i) selected_area(s).persons[i] = v.v[i];
+}
+void store_exit(const BlockSelection& s, int code, const CommandValues& v) {
+    Exit& exit = selected_area(s).exits[code - 10];
+    exit.map = low8(v.ref_map);
+    exit.area = low8(v.ref_area);
+    exit.text = v.value;
+    exit.state = v.f;
+    exit.c_value = v.c;
+}
+
+void store_person_name(const BlockSelection& s, int, const CommandValues& v) { persons[s.person].name = v.value; }
+void store_person_description(const BlockSelection& s, int, const CommandValues& v) {
+    persons[s.person].description = v.value;
+}
+void store_person_talk(const BlockSelection& s, int, const CommandValues& v) { persons[s.person].talk_text = v.value; }
+void store_person_kind(const BlockSelection& s, int, const CommandValues& v) { persons[s.person].kind = v.f; }
+
+void store_item_name(const BlockSelection& s, int, const CommandValues& v) { item_types[s.item_type].name = v.value; }
+void store_item_description(const BlockSelection& s, int, const CommandValues& v) {
+    item_types[s.item_type].description = v.value;
+}
+void store_item_numbers(const BlockSelection& s, int, const CommandValues& v) {
+    ItemType& item = item_types[s.item_type];
+    item.kind = v.f;
+    item.price = static_cast<uint16_t>(v.c);
+    item.damage = v.d;
+}
+
+void store_monster_name(const BlockSelection& s, int, const CommandValues& v) { monster_kinds[s.monster].name = v.value; }
+void store_monster_description(const BlockSelection& s, int, const CommandValues& v) {
+    monster_kinds[s.monster].description = v.value;
+}
+void store_monster_attacks(const BlockSelection& s, int, const CommandValues& v) {
+    monster_kinds[s.monster].attacks = v.attacks;
+    monster_kinds[s.monster].attack_count = low8(v.attack_count);
+}
+void store_monster_numbers(const BlockSelection& s, int, const CommandValues& v) {
+    Monster& m = monster_kinds[s.monster];
+    m.f_value = low8(v.f);
+    m.hit_points = v.h;
+    m.o_value = v.o;
+    m.armor = low8(v.d);
+    m.experience_rate = low8(v.l);
+    m.c_value = low8(v.c);
+}
+void store_monster_o_text(const BlockSelection& s, int, const CommandValues& v) {
+    monster_kinds[s.monster].o_text = v.value;
+}
+
+void store_help_keyword(const BlockSelection& s, int, const CommandValues& v) {
+    help_topics[s.help_topic].keyword = v.value;
+}
+void store_help_text(const BlockSelection& s, int, const CommandValues& v) { help_topics[s.help_topic].text = v.value; }
+void store_help_count(const BlockSelection&, int, const CommandValues& v) {
+    help_topic_count = v.f > MAX_HELP_TOPICS ? MAX_HELP_TOPICS : v.f;
+}
+
+void store_shop_name(const BlockSelection& s, int, const CommandValues& v) { shops[s.shop].name = v.value; }
+
+const CommandSpec COMMANDS[] = {
+    {'A', "1", 1, store_area_name, "area name"},
+    {'A', "2", 2, store_area_description, "area description"},
+    {'A', "3", 3, store_area_index_list, "area third text"},
+    {'A', "T", 4, store_area_type, "area type"},
+    {'A', "C", 5, store_area_persons, "area persons"},
+    {'A', "V", 5, store_area_persons, "area persons"},
+    {'A', "I", 6, store_area_index_list, "area list"},
+    {'A', "U", 10, store_exit, "exit up"},
+    {'A', "SW", 11, store_exit, "exit southwest"},
+    {'A', "S", 12, store_exit, "exit south"},
+    {'A', "SE", 13, store_exit, "exit southeast"},
+    {'A', "W", 14, store_exit, "exit west"},
+    {'A', "D", 15, store_exit, "exit down"},
+    {'A', "E", 16, store_exit, "exit east"},
+    {'A', "NW", 17, store_exit, "exit northwest"},
+    {'A', "N", 18, store_exit, "exit north"},
+    {'A', "NE", 19, store_exit, "exit northeast"},
+    {'V', "1", 21, store_person_name, "person name"},
+    {'V', "2", 22, store_person_description, "person description"},
+    {'V', "3", 23, store_person_talk, "person talk text"},
+    {'V', "T", 24, store_person_kind, "person kind"},
+    {'I', "1", 31, store_item_name, "item name"},
+    {'I', "2", 32, store_item_description, "item description"},
+    {'I', "T", 34, store_item_numbers, "item kind, price and damage"},
+    {'C', "1", 41, store_monster_name, "monster name"},
+    {'C', "2", 42, store_monster_description, "monster description"},
+    {'C', "A", 43, store_monster_attacks, "monster attacks"},
+    {'C', "T", 44, store_monster_numbers, "monster numbers"},
+    {'C', "O", 45, store_monster_o_text, "monster o-text"},
+    {'H', "1", 51, store_help_keyword, "help keyword"},
+    {'H', "2", 52, store_help_text, "help text"},
+    {'H', "T", 54, store_help_count, "help topic count"},
+    {'S', "1", 61, store_shop_name, "shop name"},
+};
+
+int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+
+bool is_area_text_code(int code) { return code >= 1 && code <= 3; }
+bool is_exit_code(int code) { return code >= 10 && code <= 19; }
+
+std::string negative(const char* what, int16_t n) {
+    return std::string(what) + " reads as " + std::to_string(n) +
+           ": it must not be negative, and numbers from 32768 on read as negative";
+}
+
+// The numbers of *C *D *F *H *L *O: 0 or -2 for a negative one.
+int read_plain_number(WorldFile& file, char form, int16_t& into) {
+    const int16_t n = read_world_number(file);
+    if (n < 0) {
+        const std::string what = std::string("the number of *") + form;
+        return world_fail_at(file, WORLD_BAD_VALUE, file.mark_line, file.mark_column, negative(what.c_str(), n));
+    }
+    into = n;
+    return 0;
+}
+
+int read_list_form(WorldFile& file, CommandValues& values, bool padded) {
+    const int16_t n = read_world_number(file);
+    if (n < 0) return world_fail_at(file, WORLD_BAD_VALUE, file.mark_line, file.mark_column, negative("the count of *I", n));
+    std::vector<char>& list = text_scratch();
+    list.clear();
+    list.push_back(static_cast<char>(low8(n)));
+    for (int i = 0; i < n; ++i) list.push_back(static_cast<char>(low8(read_world_number(file))));
+    list.push_back('\0');
+    const Text stored = store_copy(list.data(), list.size(), padded ? INDEX_LIST_MIN_BYTES : 0);
+    if (stored == nullptr) return world_fail(file, WORLD_NO_MEMORY, "no memory is left for the lists");
+    values.value = stored;
+    return 0;
+}
+
+int read_reference_form(WorldFile& file, CommandValues& values, int code) {
+    const int16_t m = read_world_number(file);
+    const int map_line = file.mark_line;
+    const int map_column = file.mark_column;
+    if (m < 0) return world_fail_at(file, WORLD_BAD_VALUE, map_line, map_column, negative("the map of *M", m));
+    const int16_t a = read_world_number(file);
+    if (a < 0) return world_fail_at(file, WORLD_BAD_VALUE, file.mark_line, file.mark_column, negative("the area of *M", a));
+    if ((is_area_text_code(code) || is_exit_code(code)) && m >= MAP_COUNT) {
+        return world_fail_at(file, WORLD_MAP_TOO_HIGH, map_line, map_column,
+                             "*M names map " + std::to_string(m) + "; only maps 0 and 1 exist");
+    }
+    values.ref_map = m;
+    values.ref_area = a;
+    if (is_area_text_code(code)) {
+        if (a >= AREAS_PER_MAP) {
+            return world_fail_at(file, WORLD_AREA_TOO_HIGH, file.mark_line, file.mark_column,
+                                 "*M shares a text of area " + std::to_string(a) + "; areas go from 0 to 255");
+        }
+        const Area& source = area_at(static_cast<uint8_t>(m), static_cast<uint8_t>(a));
+        values.value = code == 1 ? source.name : code == 2 ? source.description : source.index_list;
+    }
+    return 0;
+}
+
+int read_attacks_form(WorldFile& file, CommandValues& values) {
+    const int16_t n = read_world_number(file);
+    if (n < 0) return world_fail_at(file, WORLD_BAD_VALUE, file.mark_line, file.mark_column, negative("the count of *A", n));
+    if (n > 255 && file.trace != nullptr && !file.trace->blocks.empty()) {
+        file.trace->remarks.push_back({static_cast<int>(file.trace->blocks.size()) - 1, file.mark_line, file.mark_column,
+                                       "*A counts " + std::to_string(n) + " pairs, but the monster keeps only the low 8 bits (" +
+                                           std::to_string(n & 0xFF) + ")"});
+    }
+    std::vector<MonsterAttack> pairs(static_cast<size_t>(n));
+    for (MonsterAttack& pair : pairs) {
+        const int result = read_attack_pair(file, pair);
+        if (result != 0) return result;
+    }
+    void* stored = store_bytes(pairs.size() * sizeof(MonsterAttack), alignof(MonsterAttack));
+    if (stored == nullptr) return world_fail(file, WORLD_NO_MEMORY, "no memory is left for the attack lists");
+    if (!pairs.empty()) std::memcpy(stored, pairs.data(), pairs.size() * sizeof(MonsterAttack));
+    values.attacks = static_cast<const MonsterAttack*>(stored);
+    values.attack_count = n;
+    return 0;
+}
+
+// Skips a comment after its '{': 0 at the '}', -3 at the end of the file.
+int skip_comment(WorldFile& file, int line, int column) {
+    for (int c = read_world_byte(file); c != '}'; c = read_world_byte(file)) {
+        if (c < 0) return world_fail(file, WORLD_UNEXPECTED_EOF,
+                                     "the comment opened at line " + std::to_string(line) + ", column " +
+                                         std::to_string(column) + " has no closing '}'");
+    }
+    return 0;
+}
+
+// Notes an attack pair that stands after the count of *A ran out: it is read as the command's
+// own forms instead.
+void note_extra_pair(WorldFile& file) {
+    if (file.trace == nullptr || file.trace->blocks.empty()) return;
+    file.trace->remarks.push_back({static_cast<int>(file.trace->blocks.size()) - 1, file.byte_line, file.byte_column,
+                                   "a '{' after the pairs that the count of *A asked for: this pair is not an attack, "
+                                   "its *D and *S are read as the command's own forms"});
+}
+
+}  // namespace
+
+const CommandSpec* find_command(char block, const char* name) {
+    for (const CommandSpec& command : COMMANDS) {
+        if (command.block == block && std::strcmp(command.name, name) == 0) return &command;
+    }
+    return nullptr;
+}
+
+const CommandSpec* command_by_code(int code) {
+    for (const CommandSpec& command : COMMANDS) {
+        if (command.code == code) return &command;
+    }
+    return nullptr;
+}
+
+int read_command_body(const BlockSelection& selection, WorldFile& file, int code) {
+    const CommandSpec* command = command_by_code(code);
+    if (command == nullptr) return world_fail(file, WORLD_UNKNOWN_COMMAND, "no command has the code " + std::to_string(code));
+
+    int c = read_world_byte(file);
+    while (c == ' ' || c == '\r' || c == '\n') c = read_world_byte(file);
+    if (c < 0) return world_fail(file, WORLD_CANNOT_OPEN, "the file ends before the '{' of the command's body");
+    if (c != '{') {
+        return world_fail(file, WORLD_SYNTAX,
+                          std::string("expected white space and '{' after the command letter, found ") + describe_byte(c) +
+                              (c == '\t' ? " (only spaces and line ends may stand here)" : ""));
+    }
+    const int open_line = file.byte_line;
+    const int open_column = file.byte_column;
+
+    CommandValues values;
+    bool attacks_read = false;
+    for (;;) {
+        c = read_world_byte(file);
+        if (c < 0) {
+            return world_fail(file, WORLD_CANNOT_OPEN,
+                              "the file ends inside the command's body opened at line " + std::to_string(open_line) +
+                                  ", column " + std::to_string(open_column) + " (no closing '}')");
+        }
+        if (c == '}') break;
+        if (c == '{' && attacks_read) note_extra_pair(file);
+        if (c != '*') continue;
+        const int form_line = file.byte_line;
+        const int form_column = file.byte_column;
+        const int form = upper(read_world_byte(file));
+        int result = 0;
+        switch (form) {
+        case 'S': {
+            const long length = read_quoted_text(file, text_scratch());
+            if (length < 0) {
+                return world_fail_at(file, WORLD_BAD_VALUE, file.mark_line, file.mark_column,
+                                     "a quoted text is not complete before the end of the file");
+            }
+            const bool padded = code == 3 || code == 6;  // a shop or an arena may read it as a list
+            values.value = store_scratch_text(length, padded ? INDEX_LIST_MIN_BYTES : 0);
+            if (values.value == nullptr) return world_fail(file, WORLD_NO_MEMORY, "no memory is left for the texts");
+            break;
+        }
+        case 'I': result = read_list_form(file, values, code == 3 || code == 6); break;
+        case 'M': result = read_reference_form(file, values, code); break;
+        case 'A':
+            result = read_attacks_form(file, values);
+            attacks_read = true;
+            break;
+        case 'C': result = read_plain_number(file, 'C', values.c); break;
+        case 'D': result = read_plain_number(file, 'D', values.d); break;
+        case 'F': result = read_plain_number(file, 'F', values.f); break;
+        case 'H': result = read_plain_number(file, 'H', values.h); break;
+        case 'L': result = read_plain_number(file, 'L', values.l); break;
+        case 'O': result = read_plain_number(file, 'O', values.o); break;
+        case 'V':
+            if (values.v_count < PERSON_SLOTS) values.v[values.v_count++] = low8(read_world_number(file));
+            break;
+        case '{': result = skip_comment(file, form_line, form_column); break;
+        default:
+            return world_fail(file, WORLD_UNKNOWN_COMMAND,
+                              "'*' followed by " + describe_byte(form) +
+                                  " names no value form (S I M A C D F H L O V, or '{' for a comment)");
+        }
+        if (result != 0) return result;
+    }
+    command->store(selection, code, values);
+    return 0;
+}
+
+}  // namespace morvel

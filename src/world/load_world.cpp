@@ -1,0 +1,24 @@
+// The game's loading of the world: the map blocks, then every *.MRV file of the current
+// directory in the order of the directory search, then one key.
+#include <string>
+
+#include "console/console.h"
+#include "host/host.h"
+#include "world/world.h"
+
+namespace morvel {
+
+void load_world() {
+    if (allocate_maps() != 0) exit_with_message("MeMoRY eRRoR");
+    if (find_first_file("*.MRV", 0x3F) != 0) exit_with_message("Data files not found");
+    do {
+        const std::string name = found_name;
+        host().write_plain(("LoaDiNG: " + name + "\n").c_str());
+        const char* message = world_error_message(parse_world_file(name.c_str()));
+        if (message != nullptr) exit_with_message(message);
+    } while (find_next_file() == 0);
+    host().write_plain("Press a key...");
+    read_key(0);
+}
+
+}  // namespace morvel

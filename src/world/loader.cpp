@@ -1,0 +1,217 @@
+// The block parser of the world files: the top level, the blocks with their record numbers,
+// the commands inside them, and the one list of error codes with the game's messages.
+#include <new>
+#include <string>
+
+#include "world/parser.h"
+#include "world/world.h"
+
+namespace morvel {
+
+namespace {
+
+struct ErrorSpec {
+    int code;
+    const char* name;
+    const char* message;  // nullptr: the game says nothing
+};
+
+const ErrorSpec ERRORS[] = {
+    {WORLD_CANNOT_OPEN, "WORLD_CANNOT_OPEN", "CaNNoT oPeN"},
+    {WORLD_BAD_VALUE, "WORLD_BAD_VALUE", nullptr},
+    {WORLD_UNEXPECTED_EOF, "WORLD_UNEXPECTED_EOF", "Unexpect EoF"},
+    {WORLD_SYNTAX, "WORLD_SYNTAX", "Possible Syntax eRR"},
+    {WORLD_MAP_TOO_HIGH, "WORLD_MAP_TOO_HIGH", "Map assignment to high"},
+    {WORLD_AREA_TOO_HIGH, "WORLD_AREA_TOO_HIGH", "Area assignment to high"},
+    {WORLD_NO_MEMORY, "WORLD_NO_MEMORY", "MeMoRY eRRoR"},
+    {WORLD_UNKNOWN_COMMAND, "WORLD_UNKNOWN_COMMAND", "Unknown command."},
+};
+
+// A block: its letter, how many records its table has, the error past the last one, and the
+// selection field its number sets.
+struct BlockSpec {
+    char letter;
+    int records;
+    int error_past_end;
+    const char* what;
+    int BlockSelection::*index;
+};
+
+const BlockSpec BLOCKS[] = {
+    {'A', AREAS_PER_MAP, WORLD_AREA_TOO_HIGH, "area", &BlockSelection::area},
+    {'V', PERSON_COUNT, WORLD_CANNOT_OPEN, "person", &BlockSelection::person},
+    {'I', ITEM_TYPE_COUNT, WORLD_CANNOT_OPEN, "item", &BlockSelection::item_type},
+    {'C', MONSTER_COUNT, WORLD_CANNOT_OPEN, "monster", &BlockSelection::monster},
+    {'S', HELP_TOPIC_SLOTS, WORLD_CANNOT_OPEN, "shop", &BlockSelection::shop},
+    {'H', HELP_TOPIC_SLOTS, WORLD_CANNOT_OPEN, "help topic", &BlockSelection::help_topic},
+};
+
+int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+
+std::string place(int line, int column) { return "line " + std::to_string(line) + ", column " + std::to_string(column); }
+
+const BlockSpec* find_block(int letter) {
+    for (const BlockSpec& block : BLOCKS) {
+        if (block.letter == letter) return &block;
+    }
+    return nullptr;
+}
+
+// Skips a comment after its '{': 0 at the '}', -3 at the end of the file.
+int skip_comment(WorldFile& file, int line, int column) {
+    for (int c = read_world_byte(file); c != '}'; c = read_world_byte(file)) {
+        if (c < 0) return world_fail(file, WORLD_UNEXPECTED_EOF, "the comment opened at " + place(line, column) + " has no closing '}'");
+    }
+    return 0;
+}
+
+// After '#' in a block: the command's letters, its body, and what it stores.
+int read_command(WorldFile& file, const BlockSpec& block, const BlockSelection& selection, int block_index) {
+    const int hash_line = file.byte_line;
+    const int hash_column = file.byte_column;
+    const int first = upper(read_world_byte(file));
+    if (first < 0) return world_fail(file, WORLD_UNEXPECTED_EOF, "the file ends right after '#'");
+    if (first == '{') return skip_comment(file, hash_line, hash_column);
+    char name[3] = {static_cast<char>(first), 0, 0};
+    if (block.letter == 'A' && (first == 'N' || first == 'S')) {
+        const int second = upper(read_world_byte(file));
+        if (second < 0) return world_fail(file, WORLD_UNEXPECTED_EOF, std::string("the file ends right after #") + name[0]);
+        if (second == 'E' || second == 'W') name[1] = static_cast<char>(second);
+    }
+    const CommandSpec* command = find_command(block.letter, name);
+    if (command == nullptr) {
+        return world_fail_at(file, WORLD_UNKNOWN_COMMAND, hash_line, hash_column + 1,
+                             "#" + describe_byte(first) + " is no command of " + (block.letter == 'A' ? "an " : "a ") +
+                                 block.what + " block");
+    }
+    const int result = read_command_body(selection, file, command->code);
+    if (result == 0 && file.trace != nullptr) file.trace->commands.push_back({block_index, command->code, hash_line, hash_column});
+    return result;
+}
+
+// After the block letter: the record number, the '{', and the body up to its '}'.
+int read_block(WorldFile& file, const BlockSpec& block, BlockSelection& selection) {
+    const int at_line = file.byte_line;
+    const int at_column = file.byte_column - 1;
+    const int16_t n = read_world_number(file);
+    if (n < 0 || n >= block.records) {
+        std::string why = std::string(block.what) + " number " + std::to_string(n);
+        if (n < 0) why += " (numbers from 32768 on read as negative)";
+        why += "; the " + std::string(block.what) + " numbers go from 0 to " + std::to_string(block.records - 1);
+        return world_fail_at(file, block.error_past_end, file.mark_line, file.mark_column, why);
+    }
+    selection.*block.index = n;
+    int c = read_world_byte(file);
+    while (c == ' ' || c == '\r' || c == '\n') c = read_world_byte(file);
+    if (c < 0) return world_fail(file, WORLD_UNEXPECTED_EOF, "the file ends before the '{' of the block");
+    if (c != '{') {
+        return world_fail(file, WORLD_SYNTAX,
+                          "expected white space and '{' after the " + std::string(block.what) + " number, found " +
+                              describe_byte(c) + (c == '\t' ? " (only spaces and line ends may stand here)" : ""));
+    }
+    int block_index = 0;
+    if (file.trace != nullptr) {
+        block_index = static_cast<int>(file.trace->blocks.size());
+        file.trace->blocks.push_back({block.letter, block.letter == 'A' ? selection.map : 0, n, at_line, at_column});
+    }
+    for (;;) {
+        c = read_world_byte(file);
+        if (c == '}') return 0;
+        if (c < 0) {
+            if (block.letter != 'A') return 1;  // the file ends the block and itself
+            return world_fail(file, WORLD_UNEXPECTED_EOF,
+                              "the file ends inside the block of area " + std::to_string(n) + " opened at " +
+                                  place(at_line, at_column) + " (no closing '}')");
+        }
+        if (c != '#') continue;
+        const int result = read_command(file, block, selection, block_index);
+        if (result != 0) return result;
+    }
+}
+
+}  // namespace
+
+const char* world_error_message(int code) {
+    for (const ErrorSpec& error : ERRORS) {
+        if (error.code == code) return error.message;
+    }
+    return nullptr;
+}
+
+const char* world_error_name(int code) {
+    for (const ErrorSpec& error : ERRORS) {
+        if (error.code == code) return error.name;
+    }
+    return "";
+}
+
+int world_fail_at(WorldFile& file, int code, int line, int column, const std::string& explanation) {
+    file.error_line = line;
+    file.error_column = column;
+    file.explanation = explanation;
+    return code;
+}
+
+int world_fail(WorldFile& file, int code, const std::string& explanation) {
+    return world_fail_at(file, code, file.byte_line, file.byte_column, explanation);
+}
+
+int parse_world_stream(WorldFile& file) {
+    try {
+        BlockSelection selection;
+        for (;;) {
+            int c = read_world_byte(file);
+            while (c != '@') {
+                if (c < 0) return world_fail(file, WORLD_UNEXPECTED_EOF, "the file ends without '@!'");
+                c = read_world_byte(file);
+            }
+            const int at_line = file.byte_line;
+            const int at_column = file.byte_column;
+            const int letter = upper(read_world_byte(file));
+            if (letter == '!' || letter < 0) return WORLD_OK;
+            int result = 0;
+            if (letter == 'M') {
+                const int16_t m = read_world_number(file);
+                if (m < 0 || m >= MAP_COUNT) {
+                    return world_fail_at(file, WORLD_MAP_TOO_HIGH, file.mark_line, file.mark_column,
+                                         "@M selects map " + std::to_string(m) + "; only maps 0 and 1 exist");
+                }
+                selection.map = m;
+            } else if (letter == '{') {
+                result = skip_comment(file, at_line, at_column);
+            } else if (const BlockSpec* block = find_block(letter)) {
+                result = read_block(file, *block, selection);
+                if (result == 1) return WORLD_OK;
+            } else {
+                return world_fail(file, WORLD_UNKNOWN_COMMAND,
+                                  "'@' followed by " + describe_byte(letter) +
+                                      " names no block (A V I C S H M, '!' for the end, '{' for a comment)");
+            }
+            if (result != 0) return result;
+        }
+    } catch (const std::bad_alloc&) {
+        return world_fail(file, WORLD_NO_MEMORY, "no memory is left for the file's texts");
+    }
+}
+
+int parse_world_file(const char* name, WorldDiagnostic* where, WorldTrace* trace) {
+    WorldFile file;
+    file.trace = trace;
+    int code = WORLD_CANNOT_OPEN;
+    if (!open_world_file(file, name)) {
+        world_fail_at(file, WORLD_CANNOT_OPEN, 0, 0, "the file cannot be opened for reading");
+    } else {
+        code = parse_world_stream(file);
+        close_world_file(file);
+    }
+    if (where != nullptr) {
+        where->file = name;
+        where->code = code;
+        where->line = code != 0 ? file.error_line : 0;
+        where->column = code != 0 ? file.error_column : 0;
+        where->explanation = code != 0 ? file.explanation : "";
+    }
+    return code;
+}
+
+}  // namespace morvel

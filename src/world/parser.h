@@ -1,0 +1,41 @@
+// Pieces the world loader's files share: the table of commands, the place of an error, and the
+// one scratch buffer for texts. Inside the world subsystem only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "world/world.h"
+
+namespace morvel {
+
+using StoreCommand = void (*)(const BlockSelection& selection, int code, const CommandValues& values);
+
+// One command of one block: its letters, its code, what it stores and how authors call it.
+struct CommandSpec {
+    char block;        // 'A', 'V', 'I', 'C', 'H' or 'S'
+    const char* name;  // "1", "T", "NE", ...
+    int code;
+    StoreCommand store;
+    const char* what;
+};
+
+// The command `name` of a block, nullptr when the block has none.
+const CommandSpec* find_command(char block, const char* name);
+const CommandSpec* command_by_code(int code);
+
+// Records where an error arose (the byte read last) and why; returns the code.
+int world_fail(WorldFile& file, int code, const std::string& explanation);
+int world_fail_at(WorldFile& file, int code, int line, int column, const std::string& explanation);
+
+// The one scratch buffer that receives each quoted text before it is stored.
+std::vector<char>& text_scratch();
+
+// Stores a quoted text just read into the scratch buffer (length with the NUL); `min_size`
+// pads it with zeros. nullptr when memory is exhausted.
+Text store_scratch_text(long length, size_t min_size);
+
+// A byte for an explanation: 'x', "a tab", "byte 0x1F".
+std::string describe_byte(int c);
+
+}  // namespace morvel

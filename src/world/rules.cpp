@@ -1,0 +1,112 @@
+// The three reading rules of the description language: numbers, quoted texts, attack pairs.
+#include <string>
+
+#include "world/parser.h"
+#include "world/storage.h"
+#include "world/world.h"
+
+namespace morvel {
+
+namespace {
+
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+
+}  // namespace
+
+std::vector<char>& text_scratch() {
+    static std::vector<char> scratch;
+    return scratch;
+}
+
+std::string describe_byte(int c) {
+    if (c < 0) return "the end of the file";
+    if (c == '\t') return "a tab";
+    if (c == '\r') return "a carriage return";
+    if (c == '\n') return "a line end";
+    if (c < 0x20 || c >= 0x7F) {
+        char text[16];
+        std::snprintf(text, sizeof text, "byte 0x%02X", static_cast<unsigned>(c));
+        return text;
+    }
+    return std::string("'") + static_cast<char>(c) + "'";
+}
+
+int16_t read_world_number(WorldFile& file) {
+    int c = read_world_byte(file);
+    while (!is_digit(c)) {
+        if (c < 0) return 0;
+        c = read_world_byte(file);
+    }
+    file.mark_line = file.byte_line;
+    file.mark_column = file.byte_column;
+    uint16_t value = static_cast<uint16_t>(c - '0');
+    for (c = peek_world_byte(file); is_digit(c); c = peek_world_byte(file)) {
+        read_world_byte(file);
+        value = static_cast<uint16_t>(value * 10 + (c - '0'));
+    }
+    return static_cast<int16_t>(value);
+}
+
+long read_quoted_text(WorldFile& file, std::vector<char>& buffer) {
+    int c = read_world_byte(file);
+    while (c != '"') {
+        if (c < 0) {
+            file.mark_line = file.byte_line;
+            file.mark_column = file.byte_column;
+            return -1;
+        }
+        c = read_world_byte(file);
+    }
+    file.mark_line = file.byte_line;
+    file.mark_column = file.byte_column;
+    buffer.clear();
+    for (c = read_world_byte(file); c != '"'; c = read_world_byte(file)) {
+        if (c < 0) return -1;
+        if (c >= 0x20 || c == '\n') buffer.push_back(static_cast<char>(c));
+    }
+    buffer.push_back('\0');
+    return static_cast<long>(buffer.size());
+}
+
+Text store_scratch_text(long length, size_t min_size) {
+    return store_copy(text_scratch().data(), static_cast<size_t>(length), min_size);
+}
+
+int read_attack_pair(WorldFile& file, MonsterAttack& pair) {
+    pair = MonsterAttack{};
+    int c = read_world_byte(file);
+    while (c == ' ' || c == '\r' || c == '\n') c = read_world_byte(file);
+    if (c < 0) return world_fail(file, WORLD_CANNOT_OPEN, "the file ends where an attack pair's '{' should come");
+    if (c != '{') {
+        return world_fail(file, WORLD_SYNTAX,
+                          "an attack pair must start with '{' after white space, found " + describe_byte(c));
+    }
+    for (c = read_world_byte(file); c >= 0 && c != '}'; c = read_world_byte(file)) {
+        if (c != '*') continue;
+        const int form = upper(read_world_byte(file));
+        if (form == 'D') {
+            const int16_t damage = read_world_number(file);
+            if (damage < 0) {
+                return world_fail_at(file, WORLD_BAD_VALUE, file.mark_line, file.mark_column,
+                                     "the damage of an attack pair reads as " + std::to_string(damage) +
+                                         ": numbers stop at 32767");
+            }
+            pair.damage = damage;
+        } else if (form == 'S') {
+            const long length = read_quoted_text(file, text_scratch());
+            if (length < 0) {
+                return world_fail_at(file, WORLD_BAD_VALUE, file.mark_line, file.mark_column,
+                                     "the text of an attack pair is not closed before the end of the file");
+            }
+            pair.text = store_scratch_text(length, 0);
+            if (pair.text == nullptr) return world_fail(file, WORLD_NO_MEMORY, "no memory is left for the texts");
+        } else if (form < 0) {
+            break;
+        }
+    }
+    return 0;
+}
+
+}  // namespace morvel

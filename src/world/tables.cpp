@@ -1,0 +1,64 @@
+// The world tables: the two map blocks, persons, item kinds, monster kinds, shops, help topics,
+// and the counted lists that areas hold.
+#include <cstdio>
+#include <new>
+
+#include "host/host.h"
+#include "world/storage.h"
+#include "world/world.h"
+
+namespace morvel {
+
+Area* maps[MAP_COUNT] = {};
+Person persons[PERSON_COUNT];
+ItemType item_types[ITEM_TYPE_COUNT];
+Monster monster_kinds[MONSTER_COUNT];
+Shop shops[SHOP_COUNT];
+HelpTopic help_topics[HELP_TOPIC_SLOTS];
+int help_topic_count = 0;
+
+int16_t allocate_maps() {
+    long total = 0;
+    for (Area*& block : maps) {
+        if (block == nullptr) block = new (std::nothrow) Area[AREAS_PER_MAP];
+        if (block == nullptr) return -1;
+        for (int i = 0; i < AREAS_PER_MAP; ++i) block[i] = Area{};
+        total += MAP_BLOCK_BYTES;
+    }
+    char line[48];
+    std::snprintf(line, sizeof line, "Allocating memory: %ld\n", total);
+    host().write_plain(line);
+    return 0;
+}
+
+Area& area_at(uint8_t map, uint8_t area) { return maps[map][area]; }
+
+void reset_world() {
+    for (Area*& block : maps) {
+        if (block == nullptr) continue;
+        for (int i = 0; i < AREAS_PER_MAP; ++i) {
+            for (MonsterInstance*& monster : block[i].monsters) {
+                delete monster;
+                monster = nullptr;
+            }
+        }
+        delete[] block;
+        block = nullptr;
+    }
+    for (Person& p : persons) p = Person{};
+    for (ItemType& t : item_types) t = ItemType{};
+    for (Monster& m : monster_kinds) m = Monster{};
+    for (Shop& s : shops) s = Shop{};
+    for (HelpTopic& h : help_topics) h = HelpTopic{};
+    help_topic_count = 0;
+    free_world_storage();
+}
+
+uint8_t list_count(Text list) { return list != nullptr ? static_cast<uint8_t>(list[0]) : 0; }
+
+uint8_t list_entry(Text list, int i) {
+    if (i < 0 || i >= list_count(list)) return 0;
+    return static_cast<uint8_t>(list[1 + i]);
+}
+
+}  // namespace morvel
