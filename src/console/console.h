@@ -61,6 +61,10 @@ void put_text(const char* text, uint8_t colour);
 void put_char(char ch, uint8_t colour);
 void new_line();
 void put_chars_at(int16_t x, int16_t y, const char* text);
+// Code page 437 as Unicode, for the hosts that show the cells: the code point of a glyph, and its
+// UTF-8 bytes (1 to 3 of them, no NUL) with their count.
+uint16_t cp437_to_unicode(uint8_t ch);
+int cp437_to_utf8(uint8_t ch, char out[4]);
 // Shows what changed through the host (the console calls it whenever it waits).
 void present_screen();
 

@@ -1,0 +1,179 @@
+// The headless host: the script's key batches fed to the program whenever it waits, virtual
+// time, tones as lines of output, a screen dump at every wait, and the end of the run.
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "host/headless/headless.h"
+
+namespace morvel {
+
+namespace {
+
+constexpr uint64_t DAY_MS = 24ull * 3600ull * 1000ull;
+constexpr uint8_t LIGHT_BLUE = 9;
+
+}  // namespace
+
+HeadlessHost::HeadlessHost(std::vector<ScriptStep> script, std::ostream& out, bool attrs)
+    : script_(std::move(script)), out_(out), attrs_(attrs) {}
+
+void HeadlessHost::start() {
+    while (next_step_ < script_.size() && script_[next_step_].kind != ScriptStep::Kind::keys)
+        carry_out(script_[next_step_++]);
+}
+
+void HeadlessHost::emit(const std::string& text) {
+    if (text.empty()) return;
+    out_ << text;
+    at_line_start_ = text.back() == '\n';
+}
+
+void HeadlessHost::dump(const char* reason) {
+    if (!at_line_start_) emit("\n");
+    const Screen& shown = screen_ != nullptr ? *screen_ : screen;
+    emit(dump_screen(shown, ++dumps_, reason, attrs_));
+    last_dumped_ = dump_screen(shown, 0, "", true);
+}
+
+// A directive of the script. True when it changed the virtual time.
+bool HeadlessHost::carry_out(const ScriptStep& step) {
+    switch (step.kind) {
+    case ScriptStep::Kind::set_time:
+        milliseconds_ = uint64_t{step.seconds} * 1000u;
+        return true;
+    case ScriptStep::Kind::wait:
+        milliseconds_ = (milliseconds_ + uint64_t{step.seconds} * 1000u) % DAY_MS;
+        return true;
+    case ScriptStep::Kind::show_screen:
+        dump("script");
+        return false;
+    case ScriptStep::Kind::keys:
+        queue_.insert(queue_.end(), step.keys.begin(), step.keys.end());
+        return false;
+    }
+    return false;
+}
+
+// The program waits and nothing is queued: show the screen once for this wait, then read the
+// script on to the next key line. A timed wait returns early when the time has changed, so the
+// program redraws its clock. At the end of the script the run ends.
+void HeadlessHost::await(bool timed) {
+    if (!dumped_this_wait_) {
+        if (text_mode_) {
+            dump("waiting for a key");
+        } else {
+            if (!at_line_start_) emit("\n");
+            emit("--- waiting for a key ---\n");
+        }
+        dumped_this_wait_ = true;
+    }
+    while (next_step_ < script_.size()) {
+        const ScriptStep& step = script_[next_step_++];
+        if (step.kind == ScriptStep::Kind::keys) {
+            carry_out(step);
+            dumped_this_wait_ = false;
+            return;
+        }
+        if (carry_out(step) && timed) return;
+    }
+    const Screen& shown = screen_ != nullptr ? *screen_ : screen;
+    if (text_mode_ && dump_screen(shown, 0, "", true) != last_dumped_) dump("end of script");
+    if (!at_line_start_) emit("\n");
+    emit("--- end of script ---\n");
+    end_program();
+    std::abort();  // end_program never returns
+}
+
+void HeadlessHost::end_program() {
+    out_.flush();
+    std::exit(0);
+}
+
+void HeadlessHost::write_plain(const char* text) {
+    if (text != nullptr) emit(text);
+}
+
+void HeadlessHost::set_text_mode() { text_mode_ = true; }
+
+void HeadlessHost::present(Screen& shown) {
+    screen_ = &shown;
+    for (bool& d : shown.dirty) d = false;
+    shown.cursor_moved = false;
+    shown.scrolls = 0;
+}
+
+bool HeadlessHost::key_waiting() { return !queue_.empty(); }
+
+uint16_t HeadlessHost::read_key() {
+    while (queue_.empty()) await(false);
+    Key key = queue_.front();
+    queue_.pop_front();
+    return key;
+}
+
+bool HeadlessHost::wait_for_key(int) {
+    if (queue_.empty()) await(true);
+    return !queue_.empty();
+}
+
+bool HeadlessHost::quit_requested() { return false; }
+
+uint32_t HeadlessHost::ticks_since_midnight() { return static_cast<uint32_t>(milliseconds_ * 182u / 10000u); }
+
+TimeOfDay HeadlessHost::time_of_day() {
+    uint64_t seconds = milliseconds_ / 1000u;
+    return TimeOfDay{static_cast<int>(seconds / 3600u), static_cast<int>(seconds / 60u % 60u),
+                     static_cast<int>(seconds % 60u), static_cast<int>(milliseconds_ % 1000u)};
+}
+
+void HeadlessHost::wait_tick() {}
+
+void HeadlessHost::tone(uint16_t hz, uint16_t ms) {
+    if (!at_line_start_) emit("\n");
+    emit("[tone " + std::to_string(hz) + " " + std::to_string(ms) + "]\n");
+}
+
+// The message as a PC's own text output writes it: light blue at the hardware cursor, the cursor
+// moving on, wrapping at the row's end and scrolling the whole screen at its bottom.
+void HeadlessHost::write_at_cursor(const char* message) {
+    Screen& s = screen_ != nullptr ? *screen_ : screen;
+    int x = s.cursor_x < 0 || s.cursor_x >= SCREEN_COLUMNS ? 0 : s.cursor_x;
+    int y = s.cursor_y < 0 || s.cursor_y >= SCREEN_ROWS ? 0 : s.cursor_y;
+    auto next_row = [&] {
+        x = 0;
+        if (++y < SCREEN_ROWS) return;
+        y = SCREEN_ROWS - 1;
+        for (int row = 1; row < SCREEN_ROWS; ++row)
+            for (int col = 0; col < SCREEN_COLUMNS; ++col) s.cells[row - 1][col] = s.cells[row][col];
+        for (Cell& cell : s.cells[y]) cell = Cell{0x20, 0x07};
+    };
+    for (const char* p = message; *p != '\0'; ++p) {
+        auto c = static_cast<uint8_t>(*p);
+        if (c == '\n') {
+            next_row();
+        } else if (c == '\r') {
+            x = 0;
+        } else {
+            s.cells[y][x] = Cell{c, LIGHT_BLUE};
+            if (++x >= SCREEN_COLUMNS) next_row();
+        }
+    }
+    s.cursor_x = static_cast<int16_t>(x);
+    s.cursor_y = static_cast<int16_t>(y);
+}
+
+void HeadlessHost::leave(const char* message) {
+    if (message == nullptr) message = "";
+    if (text_mode_) {
+        write_at_cursor(message);
+        dump("program ended");
+    } else {
+        emit(message);
+        if (!at_line_start_) emit("\n");
+    }
+    end_program();
+    std::abort();  // end_program never returns
+}
+
+}  // namespace morvel

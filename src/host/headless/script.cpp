@@ -1,0 +1,179 @@
+// The key script: key lines of plain characters and <Named> keys, comments and ! directives.
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/headless/headless.h"
+
+namespace morvel {
+
+namespace {
+
+struct NamedKey {
+    const char* name;
+    Key key;
+};
+
+// Keys as the enhanced PC keyboard delivers them: keypad keys with Num Lock off carry
+// character 0, the cursor block character 0xE0, keypad / and Enter scan code 0xE0.
+constexpr NamedKey NAMED_KEYS[] = {
+    {"Enter", 0x1C0D},   {"Esc", 0x011B},  {"BS", 0x0E08},    {"Tab", 0x0F09},     {"KP0", 0x5200},
+    {"KP1", 0x4F00},     {"KP2", 0x5000},  {"KP3", 0x5100},   {"KP4", 0x4B00},     {"KP5", 0x4C00},
+    {"KP6", 0x4D00},     {"KP7", 0x4700},  {"KP8", 0x4800},   {"KP9", 0x4900},     {"KP*", 0x372A},
+    {"KP-", 0x4A2D},     {"KP/", 0xE02F},  {"KPEnter", 0xE00D}, {"Alt-1", 0x7800}, {"Alt-2", 0x7900},
+    {"Alt-3", 0x7A00},   {"Alt-4", 0x7B00}, {"Alt-5", 0x7C00}, {"Up", 0x48E0},      {"Down", 0x50E0},
+    {"Left", 0x4BE0},    {"Right", 0x4DE0}, {"Home", 0x47E0},  {"End", 0x4FE0},     {"PgUp", 0x49E0},
+    {"PgDn", 0x51E0},    {"Ins", 0x52E0},  {"Del", 0x53E0},   {"F1", 0x3B00},      {"lt", 0x333C},
+    {"hash", 0x0423},    {"bang", 0x0221},
+};
+
+// Scan codes of the main keyboard (US layout) for the printable ASCII characters 32..126.
+constexpr uint8_t ASCII_SCAN[95] = {
+    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  //  !"#$%&'()*+,-./
+    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A,                                      // 0-9
+    0x27, 0x27, 0x33, 0x0D, 0x34, 0x35, 0x03,                                                        // :;<=>?@
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,                    // A-M
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,                    // N-Z
+    0x1A, 0x2B, 0x1B, 0x07, 0x0C, 0x29,                                                              // [\]^_`
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,                    // a-m
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,                    // n-z
+    0x1A, 0x2B, 0x1B, 0x29,                                                                          // {|}~
+};
+
+bool same_name(const std::string& a, const char* b) {
+    if (a.size() != std::strlen(b)) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+// Decodes one UTF-8 character at text[i]; 0 when the bytes are not valid UTF-8.
+uint32_t decode_utf8(const std::string& text, size_t& i) {
+    auto byte = [&](size_t at) { return at < text.size() ? static_cast<unsigned char>(text[at]) : 0u; };
+    unsigned lead = byte(i);
+    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    if (extra < 0) return 0;
+    uint32_t code = lead & (0x3Fu >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        unsigned b = byte(i + static_cast<size_t>(k));
+        if ((b & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (b & 0x3F);
+    }
+    i += static_cast<size_t>(extra);
+    return code;
+}
+
+bool parse_number(const std::string& text, uint32_t limit, uint32_t& value) {
+    if (text.empty() || text.size() > 9) return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<uint32_t>(c - '0');
+    }
+    return value <= limit;
+}
+
+bool parse_time(const std::string& text, uint32_t& seconds) {
+    uint32_t h = 0, m = 0, s = 0;
+    if (text.size() != 8 || text[2] != ':' || text[5] != ':') return false;
+    if (!parse_number(text.substr(0, 2), 23, h) || !parse_number(text.substr(3, 2), 59, m) ||
+        !parse_number(text.substr(6, 2), 59, s))
+        return false;
+    seconds = h * 3600 + m * 60 + s;
+    return true;
+}
+
+bool parse_directive(std::string text, ScriptStep& step, std::string& error) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+    size_t space = text.find(' ');
+    std::string word = text.substr(1, space == std::string::npos ? std::string::npos : space - 1);
+    std::string argument = space == std::string::npos ? "" : text.substr(space + 1);
+    if (word == "time") {
+        step.kind = ScriptStep::Kind::set_time;
+        if (parse_time(argument, step.seconds)) return true;
+        error = "!time needs HH:MM:SS, not \"" + argument + "\"";
+        return false;
+    }
+    if (word == "wait") {
+        step.kind = ScriptStep::Kind::wait;
+        if (parse_number(argument, 86400u * 365u, step.seconds)) return true;
+        error = "!wait needs a number of seconds, not \"" + argument + "\"";
+        return false;
+    }
+    if (word == "screen" && argument.empty()) {
+        step.kind = ScriptStep::Kind::show_screen;
+        return true;
+    }
+    error = "unknown directive \"" + text + "\"";
+    return false;
+}
+
+}  // namespace
+
+bool parse_key_line(const std::string& text, std::vector<Key>& keys, std::string& error) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c == '<') {
+            size_t close = text.find('>', i + 1);
+            // "<KP->" and the like hold no '>', but "<lt>" is the only way to type '<' itself.
+            if (close == std::string::npos) {
+                error = "a '<' without its '>' (type <lt> for '<')";
+                return false;
+            }
+            std::string name = text.substr(i + 1, close - i - 1);
+            const NamedKey* found = nullptr;
+            for (const NamedKey& named : NAMED_KEYS)
+                if (same_name(name, named.name)) found = &named;
+            if (found == nullptr) {
+                error = "unknown key <" + name + ">";
+                return false;
+            }
+            keys.push_back(found->key);
+            i = close;
+        } else if (c == '\t') {
+            keys.push_back(0x0F09);
+        } else if (c >= 32 && c < 127) {
+            keys.push_back(make_key(ASCII_SCAN[c - 32], c));
+        } else if (c >= 0x80) {
+            // A character of code page 437 written in UTF-8 is typed with its code and no scan code.
+            size_t at = i;
+            uint32_t code = decode_utf8(text, at);
+            int found = -1;
+            for (int k = 128; k < 256 && code != 0; ++k)
+                if (cp437_to_unicode(static_cast<uint8_t>(k)) == code) found = k;
+            if (found < 0) {
+                error = "a character that the PC keyboard cannot type";
+                return false;
+            }
+            keys.push_back(make_key(0, static_cast<uint8_t>(found)));
+            i = at;
+        } else {
+            error = "a control character (write keys such as <Enter> by name)";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool parse_script(std::istream& in, std::vector<ScriptStep>& steps, std::string& error) {
+    std::string text;
+    int number = 0;
+    while (std::getline(in, text)) {
+        ++number;
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        if (text.empty() || text[0] == '#') continue;
+        ScriptStep step;
+        step.line = number;
+        std::string message;
+        bool ok = text[0] == '!' ? parse_directive(text, step, message) : parse_key_line(text, step.keys, message);
+        if (!ok) {
+            error = "line " + std::to_string(number) + ": " + message;
+            return false;
+        }
+        steps.push_back(std::move(step));
+    }
+    return true;
+}
+
+}  // namespace morvel
