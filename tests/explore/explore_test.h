@@ -1,0 +1,83 @@
+// Shared set-up for the exploration tests: a fresh world and game screen per test, hand-filled
+// table entries, and the text window read back with its colours.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "explore/explore.h"
+#include "shell/shell.h"
+#include "support/fake_host.h"
+#include "world/world.h"
+
+namespace morvel::testing {
+
+// The text window with a "{colour}" mark wherever the colour changes along a row; blank
+// cells in light grey at a row's end are cut, empty rows at the end dropped.
+inline std::string coloured_window() {
+    std::vector<std::string> lines;
+    for (int row = 1; row <= 23; ++row) {
+        int end = 77;
+        while (end >= 1 && screen.cells[row][end].ch == ' ' && screen.cells[row][end].attr == 7) --end;
+        std::string line;
+        int colour = -1;
+        for (int col = 1; col <= end; ++col) {
+            const Cell& cell = screen.cells[row][col];
+            if (cell.attr != colour) {
+                colour = cell.attr;
+                line += "{" + std::to_string(colour) + "}";
+            }
+            line += static_cast<char>(cell.ch);
+        }
+        lines.push_back(line);
+    }
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
+    return out;
+}
+
+class ExploreTest : public ::testing::Test {
+protected:
+    FakeHost host;
+
+    void SetUp() override {
+        set_up_game_screen(host);
+        reset_world();
+        allocate_maps();
+    }
+    void TearDown() override { reset_world(); }
+
+    static Area& area(uint8_t index = 1) { return area_at(0, index); }
+
+    static void item(uint8_t index, const char* name, int16_t kind = 0, const char* description = nullptr) {
+        item_types[index].name = name;
+        item_types[index].kind = kind;
+        item_types[index].description = description;
+    }
+    static void monster(uint8_t index, const char* name, const char* description = nullptr) {
+        monster_kinds[index].name = name;
+        monster_kinds[index].description = description;
+    }
+    static void person(uint8_t index, const char* name, const char* description = nullptr) {
+        persons[index].name = name;
+        persons[index].description = description;
+    }
+    // A monster of the kind in the first free slot, owned by the area like a challenger.
+    static void arrive(Area& where, int16_t kind) {
+        int slot = 0;
+        while (where.monsters[slot] != nullptr) ++slot;
+        where.monsters[slot] = new MonsterInstance;
+        where.monsters[slot]->kind = kind;
+    }
+    static void carry(Character& character, std::initializer_list<uint8_t> items) {
+        int slot = 0;
+        for (uint8_t it : items) character.carried[slot++] = it;
+    }
+    static std::vector<int> slots(const uint8_t (&array)[10]) { return std::vector<int>(array, array + 10); }
+};
+
+}  // namespace morvel::testing
