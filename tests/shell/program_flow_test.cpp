@@ -1,0 +1,104 @@
+// The program flow on the test host: a save that fails is told, and a request to end the
+// program during a game saves the character before the banner.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "console/console.h"
+#include "shell/scratch_directory.h"
+#include "shell/shell.h"
+#include "support/fake_host.h"
+#include "world/world.h"
+
+namespace morvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string BANNER = "Morvel v0.5\xE1 Made by the Morvel team";
+const std::string WORLD = "@A 1 { #1 { *S \"at the gate\" } #2 { *S \"A gate.\" } }\n@!\n";
+const std::string NEW_DWARF_FIGHTER = "\n1Tarn\n4\n1\n";  // the loader's key, then the dialogue
+
+// A host on which the program is asked to end as soon as it waits with no key left.
+class EndingHost : public testing::FakeHost {
+public:
+    bool wait_for_key(int) override { return !keys.empty(); }
+    bool quit_requested() override { return keys.empty(); }
+};
+
+class ProgramFlow : public ::testing::Test {
+protected:
+    testing::ScratchDirectory directory;
+
+    void SetUp() override { testing::write_file("WORLD.MRV", std::vector<uint8_t>(WORLD.begin(), WORLD.end())); }
+    void TearDown() override { reset_world(); }
+
+    // Runs the program until it ends; what it ended with.
+    std::string run(testing::FakeHost& host, const std::string& keys) {
+        install_host(&host);
+        host.type(keys);
+        try {
+            run_program();
+        } catch (const testing::ProgramLeft& left) {
+            return left.what();
+        }
+        return "returned";
+    }
+};
+
+bool screen_is_blank() {
+    for (const auto& row : screen.cells)
+        for (const Cell& cell : row)
+            if (cell.ch != ' ' || cell.attr != 0x07) return false;
+    return true;
+}
+
+TEST_F(ProgramFlow, AFailedSaveIsToldBeforeTheTitleComesBack) {
+    fs::create_directory("TARN.CHR.tmp");  // the character file cannot be written
+    testing::FakeHost host;
+    EXPECT_EQ(run(host, NEW_DWARF_FIGHTER + "x\n"), "out of keys");
+    std::string text = testing::window_text();
+    size_t told = text.find(">x\nThe character could not be saved!\n");
+    ASSERT_NE(told, std::string::npos) << text;
+    EXPECT_NE(text.find("Enter Selection:", told), std::string::npos);
+    EXPECT_FALSE(fs::exists("TARN.CHR"));
+}
+
+TEST_F(ProgramFlow, AnEndDuringAGameSavesTheCharacterFirst) {
+    EndingHost host;
+    EXPECT_EQ(run(host, NEW_DWARF_FIGHTER), BANNER);
+    EXPECT_TRUE(screen_is_blank());
+    std::vector<uint8_t> saved = testing::file_bytes("TARN.CHR");
+    ASSERT_EQ(saved.size(), static_cast<size_t>(CHARACTER_SIZE));
+    Character tarn;
+    character_from_bytes(saved.data(), tarn);
+    EXPECT_EQ(std::string(tarn.name), "Tarn");
+    EXPECT_EQ(tarn.race, 3);
+    EXPECT_EQ(tarn.health_max, 39);
+    EXPECT_EQ(tarn.gold, 500u);
+}
+
+TEST_F(ProgramFlow, AnEndDuringAGameTellsWhenTheSaveFailed) {
+    fs::create_directory("TARN.CHR.tmp");
+    EndingHost host;
+    EXPECT_EQ(run(host, NEW_DWARF_FIGHTER), BANNER + "\nThe character could not be saved.");
+    EXPECT_TRUE(screen_is_blank());
+}
+
+TEST_F(ProgramFlow, AnEndOutsideAGameSavesNothing) {
+    EndingHost host;
+    EXPECT_EQ(run(host, "\n"), BANNER);
+    EXPECT_TRUE(screen_is_blank());
+    EXPECT_EQ(testing::entries("."), std::vector<std::string>{"WORLD.MRV"});
+
+    // A game that has ended is no longer saved when the end comes in the title menu.
+    EndingHost again;
+    fs::create_directory("TARN.CHR.tmp");
+    EXPECT_EQ(run(again, NEW_DWARF_FIGHTER + "x\n"), BANNER);
+    EXPECT_FALSE(fs::exists("TARN.CHR"));
+}
+
+}  // namespace
+}  // namespace morvel
