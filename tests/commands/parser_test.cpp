@@ -61,7 +61,7 @@ const ParseCase PARSE_CASES[] = {
     {"sell " + std::string(49, 'b') + " c", CMD_SELL, 3, CMD_SELL, 0, std::string(49, 'b')},
 };
 
-TEST(Parser, ClassifiesEveryKindOfLine) {
+TEST(CommandParser, ClassifiesEveryKindOfLine) {
     for (const ParseCase& c : PARSE_CASES) {
         SCOPED_TRACE("line \"" + c.line + "\"");
         ParsedCommand command;
@@ -77,7 +77,7 @@ TEST(Parser, ClassifiesEveryKindOfLine) {
     }
 }
 
-TEST(Parser, TurnsTheSpacesOfTheLineIntoWordEnds) {
+TEST(CommandParser, TurnsTheSpacesOfTheLineIntoWordEnds) {
     ParsedCommand command;
     std::strcpy(command.line, " get  red apple");
     parse_command(command);
@@ -86,7 +86,7 @@ TEST(Parser, TurnsTheSpacesOfTheLineIntoWordEnds) {
     EXPECT_EQ(std::string(command.line + 10), "apple");
 }
 
-TEST(Parser, AFullLineOfWordsNeverOverrunsTheArgument) {
+TEST(CommandParser, AFullLineOfWordsNeverOverrunsTheArgument) {
     ParsedCommand command;
     std::string line = "get";
     while (line.size() + 10 <= LINE_LENGTH) line += " wwwwwwwww";
@@ -132,7 +132,7 @@ std::string with_case(const char* word, bool upper) {
     return s;
 }
 
-TEST(Parser, KnowsEveryDirectionAndCommandWordInEitherCase) {
+TEST(CommandParser, KnowsEveryDirectionAndCommandWordInEitherCase) {
     for (bool upper : {false, true}) {
         for (const WordCase& c : DIRECTION_CASES) {
             EXPECT_EQ(direction_code(with_case(c.word, upper).c_str()), c.code) << c.word;

@@ -6,7 +6,7 @@
 namespace morvel {
 namespace {
 
-TEST(Words, VowelsAreAeiouInEitherCase) {
+TEST(WordTests, VowelsAreAeiouInEitherCase) {
     for (char ch : std::string("AEIOUaeiou")) EXPECT_TRUE(is_vowel(ch)) << ch;
     for (char ch : std::string("YyBz 1@`\x80")) EXPECT_FALSE(is_vowel(ch)) << ch;
     EXPECT_FALSE(is_vowel('\0'));
@@ -18,7 +18,7 @@ struct PairCase {
     bool expected;
 };
 
-TEST(Words, SameWordComparesWholeWordsWithoutCase) {
+TEST(WordTests, SameWordComparesWholeWordsWithoutCase) {
     const PairCase cases[] = {
         {"look", "LOOK", true}, {"LoOk", "lOoK", true}, {"look", "loo", false}, {"loo", "look", false},
         {"", "", true},         {"", "a", false},        {"@", "`", false},      {"[", "{", false},
@@ -29,7 +29,7 @@ TEST(Words, SameWordComparesWholeWordsWithoutCase) {
     }
 }
 
-TEST(Words, StartsWithTakesTheTypedWordAsPrefix) {
+TEST(WordTests, StartsWithTakesTheTypedWordAsPrefix) {
     const PairCase cases[] = {
         {"no", "North", true}, {"NORTH", "north", true}, {"northe", "north", false}, {"", "anything", true},
         {"", "", true},        {"a", "", false},         {"x", "North", false},      {"n", nullptr, false},
@@ -39,7 +39,7 @@ TEST(Words, StartsWithTakesTheTypedWordAsPrefix) {
     }
 }
 
-TEST(Words, MatchesAnyWordBeginsAtTheStartOfOneWordOfTheName) {
+TEST(WordTests, MatchesAnyWordBeginsAtTheStartOfOneWordOfTheName) {
     const PairCase cases[] = {
         {"long sw", "Long sword", true}, {"sword", "Long sword", true}, {"SW", "Long sword", true},
         {"ord", "Long sword", false},    {"long sword x", "Long sword", false},
