@@ -21,7 +21,9 @@ struct Cell {
 };
 
 // The cell memory and the hardware cursor. `dirty` marks rows changed since the host last
-// showed them; `scrolls` counts window scrolls since then, so a host can scroll instead of redraw.
+// showed them; `scrolls` counts window scrolls since then (the rectangle is the last scroll's),
+// so a host can scroll instead of redraw. A scroll also marks all its rows dirty: a host that
+// only redraws dirty rows needs nothing else.
 struct Screen {
     Cell cells[SCREEN_ROWS][SCREEN_COLUMNS];
     int16_t cursor_x = 0;
