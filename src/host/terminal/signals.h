@@ -1,0 +1,24 @@
+// The terminal host's signals: the handlers only note what came and wake the input wait
+// through a pipe; the host acts on the notes at a safe point.
+#pragma once
+
+namespace morvel::terminal_signals {
+
+struct Notes {
+    bool quit = false;     // SIGINT, SIGTERM, SIGHUP
+    bool hang_up = false;  // SIGHUP among them
+    bool suspend = false;  // SIGTSTP
+    bool resumed = false;  // SIGCONT
+    bool resized = false;  // SIGWINCH
+};
+
+// Installs the handlers (before ncurses starts, so that it keeps its own away).
+void install();
+// The read end of the wake-up pipe, -1 before install().
+int wake_fd();
+// The notes since the last call; clears them and empties the pipe.
+Notes take();
+// Stops the process as the default SIGTSTP would; returns when it is continued.
+void stop_process();
+
+}  // namespace morvel::terminal_signals

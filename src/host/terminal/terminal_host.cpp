@@ -1,0 +1,523 @@
+// The terminal host: the cell grid drawn with ncursesw, keys through the key decoder, time,
+// the bell, suspend and resize, and the terminal restored on every way out.
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "host/terminal/glyphs.h"
+#include "host/terminal/key_reader.h"
+#include "host/terminal/palette.h"
+#include "host/terminal/signals.h"
+#include "host/terminal/terminal.h"
+#include "host/terminal/terminfo.h"
+
+// Last: its macros would clash with names above.
+#include <curses.h>
+
+namespace morvel {
+
+namespace {
+
+// Keypad in application mode (SS3 sequences) and cursor keys likewise, and back.
+constexpr std::string_view KEYPAD_ON = "\x1b=\x1b[?1h";
+constexpr std::string_view KEYPAD_OFF = "\x1b>\x1b[?1l";
+// Kitty keyboard protocol: disambiguate (1), every key as an escape code (8) and the text it
+// types (16), so that Shift and the keyboard layout still give the right characters.
+constexpr std::string_view KITTY_PUSH = "\x1b[>25u";
+constexpr std::string_view KITTY_POP = "\x1b[<u";
+// xterm: keypad always by application mode (1035 off), Alt sends ESC (1036), VT220 keypad (1061).
+constexpr std::string_view XTERM_SET = "\x1b[?1035;1036;1061s\x1b[?1061h\x1b[?1036h\x1b[?1035l";
+constexpr std::string_view XTERM_RESTORE = "\x1b[?1035;1036;1061r";
+// Which keyboard protocol, which terminal, and the device attributes that end the answers.
+constexpr std::string_view QUESTIONS = "\x1b[?u\x1b[>0q\x1b[c";
+constexpr int ANSWER_WAIT_MS = 500;
+// Tones closer together than this ring the bell once: one bell per beep.
+constexpr int BELL_GAP_MS = 200;
+
+// Writes bytes straight to the terminal, past ncurses (which has flushed its own).
+void emit(std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return;
+        }
+    }
+}
+
+struct LocalTime {
+    std::tm tm{};
+    int milliseconds = 0;
+};
+
+LocalTime local_time() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    LocalTime t;
+    localtime_r(&now.tv_sec, &t.tm);
+    t.milliseconds = static_cast<int>(now.tv_nsec / 1000000);
+    return t;
+}
+
+int64_t milliseconds_since_midnight() {
+    LocalTime t = local_time();
+    return ((static_cast<int64_t>(t.tm.tm_hour) * 60 + t.tm.tm_min) * 60 + t.tm.tm_sec) * 1000 + t.milliseconds;
+}
+
+// The PC timer: 1193182 / 65536 ticks a second, counted from midnight.
+int64_t tick_at(int64_t ms) { return ms * 1193182 / 65536000; }
+int64_t milliseconds_of_tick(int64_t tick) { return (tick * 65536000 + 1193181) / 1193182; }
+
+using Clock = std::chrono::steady_clock;
+
+int milliseconds_until(Clock::time_point when) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now()).count();
+    return left < 0 ? 0 : static_cast<int>(left);
+}
+
+class TerminalHost;
+TerminalHost* active = nullptr;
+void restore_at_exit();
+
+class TerminalHost final : public Host {
+public:
+    TerminalHost() {
+        std::setlocale(LC_CTYPE, "");
+        utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+        reader_.mode.utf8 = utf8_;
+        terminal_signals::install();
+        active = this;
+        std::atexit(restore_at_exit);
+    }
+
+    ~TerminalHost() override {
+        restore();
+        if (active == this) active = nullptr;
+    }
+
+    void write_plain(const char* text) override {
+        if (text_mode_ || gone_) return;
+        std::string out = glyphs::for_terminal(text, utf8_);
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        std::fflush(stdout);
+    }
+
+    void set_text_mode() override {
+        if (text_mode_) return;  // mode 3 again: the grid is cleared and drawn as usual
+        leave_plain_input();     // ncurses keeps the terminal's own settings for the way out
+        std::fflush(stdout);
+        if (newterm(nullptr, stdout, stdin) == nullptr) {
+            std::fputs("morvel: the terminal cannot be used for the screen\n", stderr);
+            std::exit(1);
+        }
+        terminfo::release_loaded();
+        text_mode_ = true;
+        if (has_colors()) {
+            start_color();
+            colours_ = COLORS;
+        }
+        cbreak();
+        noecho();
+        nonl();
+        intrflush(stdscr, FALSE);
+        typeahead(-1);
+        idlok(stdscr, TRUE);
+        scrollok(stdscr, FALSE);
+        leaveok(stdscr, FALSE);
+        wrefresh(stdscr);  // enters the screen: the keyboard modes belong to it
+        ask_terminal();
+        start_keys();
+        too_small_ = LINES < SCREEN_ROWS || COLS < SCREEN_COLUMNS;
+        full_redraw_ = true;
+        if (too_small_) show_size_request();
+    }
+
+    void present(Screen& screen) override {
+        service();
+        std::memcpy(grid_, screen.cells, sizeof grid_);
+        cursor_x_ = screen.cursor_x;
+        cursor_y_ = screen.cursor_y;
+        bool dirty[SCREEN_ROWS];
+        std::memcpy(dirty, screen.dirty, sizeof dirty);
+        int scrolls = screen.scrolls;
+        int scroll_top = screen.scroll_top;
+        int scroll_bottom = screen.scroll_bottom;
+        for (bool& d : screen.dirty) d = false;
+        screen.cursor_moved = false;
+        screen.scrolls = 0;
+
+        if (!text_mode_ || gone_) return;
+        if (too_small_) {
+            full_redraw_ = true;
+            return;
+        }
+        if (full_redraw_) {
+            redraw_all();
+            return;
+        }
+        if (scrolls > 0) scroll_shown(scroll_top, scroll_bottom, scrolls);
+        for (int row = 0; row < SCREEN_ROWS; ++row)
+            if (dirty[row]) draw_row(row);
+        wmove(stdscr, cursor_y_, cursor_x_);
+        wrefresh(stdscr);
+    }
+
+    bool key_waiting() override {
+        prepare_input();
+        reader_.pump(0, terminal_signals::wake_fd());
+        prepare_input();
+        return reader_.has_key();
+    }
+
+    uint16_t read_key() override {
+        for (;;) {
+            prepare_input();
+            if (reader_.has_key()) return reader_.take_key();
+            if (quit_) return 0;
+            reader_.pump(1000, terminal_signals::wake_fd());
+        }
+    }
+
+    bool wait_for_key(int timeout_ms) override {
+        Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+        for (;;) {
+            prepare_input();
+            if (reader_.has_key()) return true;
+            if (quit_) return false;
+            int left = milliseconds_until(deadline);
+            if (left <= 0) return false;
+            reader_.pump(left, terminal_signals::wake_fd());
+        }
+    }
+
+    bool quit_requested() override {
+        service();
+        return quit_;
+    }
+
+    uint32_t ticks_since_midnight() override {
+        return static_cast<uint32_t>(tick_at(milliseconds_since_midnight()));
+    }
+
+    TimeOfDay time_of_day() override {
+        LocalTime t = local_time();
+        return {t.tm.tm_hour, t.tm.tm_min, t.tm.tm_sec, t.milliseconds};
+    }
+
+    void wait_tick() override {
+        int64_t now = milliseconds_since_midnight();
+        int wait = static_cast<int>(milliseconds_of_tick(tick_at(now) + 1) - now);
+        sleep_for(wait < 1 ? 1 : wait);
+    }
+
+    void tone(uint16_t, uint16_t) override {
+        Clock::time_point now = Clock::now();
+        if (now - last_bell_ >= std::chrono::milliseconds(BELL_GAP_MS) && !gone_) emit("\a");
+        last_bell_ = now;
+    }
+
+    [[noreturn]] void leave(const char* message) override {
+        bool was_text = text_mode_;
+        restore();
+        if (!gone_) {
+            std::string out = was_text ? terminfo::clear() : "";
+            std::string text = glyphs::for_terminal(message, utf8_);
+            if (!text.empty()) out += terminfo::light_blue() + text + terminfo::normal() + "\n";
+            emit(out);
+        }
+        std::exit(0);
+    }
+
+    // Gives the terminal back as it was: kitty flags popped, keypad and xterm modes undone,
+    // ncurses ended, the plain-mode settings restored. Safe to call more than once.
+    void restore() {
+        if (text_mode_) {
+            if (!gone_) stop_keys();
+            endwin();
+            text_mode_ = false;
+        }
+        leave_plain_input();
+    }
+
+private:
+    // Before every key operation: signals acted on, keys typed into a too small screen dropped.
+    void prepare_input() {
+        if (!text_mode_) enter_plain_input();
+        service();
+        if (text_mode_ && too_small_) reader_.drop_keys();
+    }
+
+    // Acts on what the signal handlers and the input noted, at a point where that is safe.
+    void service() {
+        terminal_signals::Notes notes = terminal_signals::take();
+        if (notes.quit) quit_ = true;
+        if (notes.hang_up && terminal_gone()) gone_ = true;
+        if (reader_.take_interrupt()) quit_ = true;
+        if (reader_.take_suspend()) notes.suspend = true;
+        if (reader_.closed()) {
+            quit_ = true;
+            gone_ = true;
+        }
+        if (gone_) return;
+        if (notes.suspend) {
+            suspend();
+            notes.resized = true;  // the size may have changed meanwhile
+        } else if (notes.resumed) {
+            resume();
+        }
+        if (notes.resized) resized();
+    }
+
+    // The input side of the terminal has hung up.
+    static bool terminal_gone() {
+        pollfd fd{STDIN_FILENO, POLLIN, 0};
+        return poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+    }
+
+    void sleep_for(int ms) {
+        Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
+        for (int left = ms; left > 0; left = milliseconds_until(deadline)) {
+            pollfd fd{terminal_signals::wake_fd(), POLLIN, 0};
+            poll(&fd, 1, left);
+            service();
+        }
+    }
+
+    void enter_plain_input() {
+        if (plain_input_ || gone_) return;
+        if (tcgetattr(STDIN_FILENO, &saved_) != 0) return;
+        termios raw = saved_;
+        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+        plain_input_ = true;
+    }
+
+    void leave_plain_input() {
+        if (!plain_input_) return;
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+        plain_input_ = false;
+    }
+
+    // Asks which keyboard protocol the terminal speaks and what it is; the device attributes
+    // answer, which every terminal gives, comes last.
+    void ask_terminal() {
+        emit(QUESTIONS);
+        Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ANSWER_WAIT_MS);
+        while (!reader_.device_reply && !reader_.closed()) {
+            int left = milliseconds_until(deadline);
+            if (left <= 0) break;
+            reader_.pump(left, terminal_signals::wake_fd());
+            terminal_signals::Notes notes = terminal_signals::take();
+            if (notes.quit) quit_ = true;
+            if (notes.quit) break;
+        }
+        kitty_ = reader_.kitty_flags >= 0;
+        xterm_ = reader_.terminal_name.rfind("XTerm(", 0) == 0;
+    }
+
+    void start_keys() {
+        if (keys_started_) return;
+        emit(KEYPAD_ON);
+        if (xterm_) emit(XTERM_SET);
+        if (kitty_) emit(KITTY_PUSH);
+        reader_.mode.kitty = kitty_;
+        keys_started_ = true;
+    }
+
+    void stop_keys() {
+        if (!keys_started_) return;
+        if (kitty_) emit(KITTY_POP);
+        if (xterm_) emit(XTERM_RESTORE);
+        emit(KEYPAD_OFF);
+        reader_.mode.kitty = false;
+        keys_started_ = false;
+    }
+
+    // Ctrl-Z: the terminal given back while the process is stopped, taken again after.
+    void suspend() {
+        if (text_mode_) {
+            stop_keys();
+            endwin();
+        }
+        bool was_plain = plain_input_;
+        leave_plain_input();
+        std::fflush(stdout);
+        terminal_signals::stop_process();
+        if (was_plain) enter_plain_input();
+        resume();
+    }
+
+    // Continued after a stop: the terminal's modes set again and the screen drawn anew.
+    void resume() {
+        if (!text_mode_) {
+            if (plain_input_) {
+                plain_input_ = false;
+                enter_plain_input();
+            }
+            return;
+        }
+        if (isendwin()) {
+            wrefresh(stdscr);
+        } else {
+            reset_prog_mode();
+        }
+        start_keys();
+        full_redraw_ = true;
+    }
+
+    void resized() {
+        if (!text_mode_) return;
+        winsize size{};
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+            resizeterm(size.ws_row, size.ws_col);
+        too_small_ = LINES < SCREEN_ROWS || COLS < SCREEN_COLUMNS;
+        if (too_small_) {
+            show_size_request();
+        } else {
+            redraw_all();
+        }
+    }
+
+    // One centred line in place of the game while the terminal is smaller than 80x25.
+    void show_size_request() {
+        char text[96];
+        std::snprintf(text, sizeof text, "Please make the terminal at least 80x25 (it is %dx%d now)", COLS, LINES);
+        int length = static_cast<int>(std::strlen(text));
+        if (length > COLS) length = COLS;
+        werase(stdscr);
+        wattrset(stdscr, A_NORMAL);
+        mvwaddnstr(stdscr, LINES / 2, (COLS - length) / 2, text, length);
+        curs_set(0);
+        wrefresh(stdscr);
+        full_redraw_ = true;
+    }
+
+    // Every cell drawn from the grid, the terminal repainted in full.
+    void redraw_all() {
+        wclear(stdscr);
+        for (int row = 0; row < SCREEN_ROWS; ++row) {
+            for (int col = 0; col < SCREEN_COLUMNS; ++col) known_[row][col] = false;
+            draw_row(row);
+        }
+        curs_set(1);
+        wmove(stdscr, cursor_y_, cursor_x_);
+        wrefresh(stdscr);
+        full_redraw_ = false;
+    }
+
+    // The window scrolled: the same rows scrolled on the terminal, so that only the new
+    // bottom row has to be written.
+    void scroll_shown(int top, int bottom, int count) {
+        int height = bottom - top + 1;
+        if (top < 0 || bottom >= SCREEN_ROWS || height < 2 || count >= height) return;
+        wsetscrreg(stdscr, top, bottom);
+        scrollok(stdscr, TRUE);
+        wscrl(stdscr, count);
+        scrollok(stdscr, FALSE);
+        wsetscrreg(stdscr, 0, LINES - 1);
+        for (int row = top; row <= bottom; ++row) {
+            for (int col = 0; col < SCREEN_COLUMNS; ++col) {
+                bool moved = row + count <= bottom;
+                shown_[row][col] = moved ? shown_[row + count][col] : Cell{};
+                known_[row][col] = moved && known_[row + count][col];
+            }
+        }
+    }
+
+    void draw_row(int row) {
+        for (int col = 0; col < SCREEN_COLUMNS; ++col) {
+            const Cell& cell = grid_[row][col];
+            if (known_[row][col] && shown_[row][col].ch == cell.ch && shown_[row][col].attr == cell.attr) continue;
+            draw_cell(row, col, cell);
+            shown_[row][col] = cell;
+            known_[row][col] = true;
+        }
+    }
+
+    void draw_cell(int row, int col, const Cell& cell) {
+        palette::Look look = palette::look_for(cell.attr, colours_);
+        attr_t attributes = A_NORMAL;
+        if (look.bold) attributes |= A_BOLD;
+        if (look.blink) attributes |= A_BLINK;
+        if (look.reverse) attributes |= A_REVERSE;
+        short pair = look.foreground >= 0 ? pair_for(look.foreground, look.background) : 0;
+        if (utf8_) {
+            wchar_t text[2] = {static_cast<wchar_t>(cp437_to_unicode(cell.ch)), L'\0'};
+            cchar_t c;
+            setcchar(&c, text, attributes, pair, nullptr);
+            mvwadd_wch(stdscr, row, col, &c);
+        } else {
+            auto ch = static_cast<chtype>(static_cast<unsigned char>(glyphs::ascii(cell.ch)));
+            mvwaddch(stdscr, row, col, ch | attributes | static_cast<chtype>(COLOR_PAIR(pair)));
+        }
+    }
+
+    // Colour pairs are made as the screen first needs them.
+    short pair_for(int foreground, int background) {
+        if (foreground < 0 || foreground > 15 || background < 0 || background > 7) return 0;
+        short& pair = pairs_[foreground][background];
+        if (pair == 0 && next_pair_ < COLOR_PAIRS && next_pair_ < 256) {
+            pair = static_cast<short>(next_pair_++);
+            init_pair(pair, static_cast<short>(foreground), static_cast<short>(background));
+        }
+        return pair;
+    }
+
+    KeyReader reader_{STDIN_FILENO};
+    bool utf8_ = true;
+    bool text_mode_ = false;
+    bool plain_input_ = false;
+    bool keys_started_ = false;
+    bool kitty_ = false;
+    bool xterm_ = false;
+    bool quit_ = false;
+    bool gone_ = false;
+    bool too_small_ = false;
+    bool full_redraw_ = true;
+    termios saved_{};
+    int colours_ = 0;
+    short pairs_[16][8] = {};
+    int next_pair_ = 1;
+    Cell grid_[SCREEN_ROWS][SCREEN_COLUMNS];
+    Cell shown_[SCREEN_ROWS][SCREEN_COLUMNS];
+    bool known_[SCREEN_ROWS][SCREEN_COLUMNS] = {};
+    int cursor_x_ = 0;
+    int cursor_y_ = 0;
+    Clock::time_point last_bell_{};
+};
+
+// Whatever ends the process through exit() still gives the terminal back.
+void restore_at_exit() {
+    if (active != nullptr) active->restore();
+}
+
+}  // namespace
+
+std::unique_ptr<Host> make_terminal_host(std::string& reason) {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        reason = "morvel plays on a terminal: standard input and output must be one (morvel-script plays without)";
+        return nullptr;
+    }
+    if (!terminfo::load(reason)) return nullptr;
+    return std::make_unique<TerminalHost>();
+}
+
+}  // namespace morvel

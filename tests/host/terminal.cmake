@@ -1,0 +1,3 @@
+# The terminal host: the key decoder on byte strings, and its pieces that need no terminal.
+morvel_unit_test(keys_test SOURCES keys_test.cpp DEPENDS morvel_terminal)
+morvel_unit_test(terminal_parts_test SOURCES terminal_parts_test.cpp DEPENDS morvel_terminal)
