@@ -6,11 +6,11 @@
 namespace morvel::testing {
 namespace {
 
-using PersonsTest = TownTest;
+using TownPersonsTest = TownTest;
 
 constexpr Piece FROM[] = {{"FR", 13}, {"oM ", 5}};
 
-TEST_F(PersonsTest, TalkAnswersTheFirstMatchingPersonWithTextOrGreeting) {
+TEST_F(TownPersonsTest, TalkAnswersTheFirstMatchingPersonWithTextOrGreeting) {
     Area square = place(1);
     persons[1].name = "Guard Bram";
     persons[1].talk_text = "Move along.";
@@ -34,7 +34,7 @@ TEST_F(PersonsTest, TalkAnswersTheFirstMatchingPersonWithTextOrGreeting) {
     expect_line(4, {{"end", 7}});
 }
 
-TEST_F(PersonsTest, TalkStopsAtTheFirstEmptySlotAndNamesTheStrangerWithoutArticle) {
+TEST_F(TownPersonsTest, TalkStopsAtTheFirstEmptySlotAndNamesTheStrangerWithoutArticle) {
     Area square = place(1);
     persons[1].name = "Ann";
     persons[2].name = "Orla";
@@ -45,7 +45,7 @@ TEST_F(PersonsTest, TalkStopsAtTheFirstEmptySlotAndNamesTheStrangerWithoutArticl
     expect_line(0, {{"You don't see orla here.", 13}});
 }
 
-TEST_F(PersonsTest, TalkInACombatAreaSaysNothing) {
+TEST_F(TownPersonsTest, TalkInACombatAreaSaysNothing) {
     for (int type : {20, 21, 255}) {
         const Area pit = place(static_cast<uint8_t>(type));
         talk(pit, hero, "");
@@ -54,7 +54,7 @@ TEST_F(PersonsTest, TalkInACombatAreaSaysNothing) {
     EXPECT_EQ(window_text(), "");
 }
 
-TEST_F(PersonsTest, GreetingUsesAFullEightLetterName) {
+TEST_F(TownPersonsTest, GreetingUsesAFullEightLetterName) {
     std::memcpy(hero.name, "Gwendoly", 8);
     hero.name[8] = '\0';
     const Area hall = place(1);
@@ -62,7 +62,7 @@ TEST_F(PersonsTest, GreetingUsesAFullEightLetterName) {
     expect_line(0, {FROM[0], FROM[1], {"Master Oren", 10}, {" : ", 13}, {"Hello Gwendoly.", 15}});
 }
 
-TEST_F(PersonsTest, ServiceWordTakesTheWholeArgumentAsOnePrefix) {
+TEST_F(TownPersonsTest, ServiceWordTakesTheWholeArgumentAsOnePrefix) {
     const struct {
         const char* text;
         Service service;
@@ -77,7 +77,7 @@ TEST_F(PersonsTest, ServiceWordTakesTheWholeArgumentAsOnePrefix) {
     for (const auto& c : cases) EXPECT_EQ(service_word(c.text), c.service) << '"' << c.text << '"';
 }
 
-TEST_F(PersonsTest, TrainerAnswersQuestionsRefusalsAndTheUnready) {
+TEST_F(TownPersonsTest, TrainerAnswersQuestionsRefusalsAndTheUnready) {
     const Area grounds = place(AREA_TRAINING);
     hero.experience = 999;
     const Character before = hero;
@@ -93,7 +93,7 @@ TEST_F(PersonsTest, TrainerAnswersQuestionsRefusalsAndTheUnready) {
     EXPECT_EQ(0, std::memcmp(&before, &hero, sizeof hero));
 }
 
-TEST_F(PersonsTest, TrainingAdvancesWithTheTextTheHealthGainAndTheStatDraw) {
+TEST_F(TownPersonsTest, TrainingAdvancesWithTheTextTheHealthGainAndTheStatDraw) {
     const Area grounds = place(AREA_TRAINING);
     hero.order = 2;  // Thief
     hero.experience = 1000;
@@ -128,7 +128,7 @@ TEST_F(PersonsTest, TrainingAdvancesWithTheTextTheHealthGainAndTheStatDraw) {
     EXPECT_EQ(hero.level, 2);
 }
 
-TEST_F(PersonsTest, TrainingDrawsTheHealthFirstAndTheStatSecond) {
+TEST_F(TownPersonsTest, TrainingDrawsTheHealthFirstAndTheStatSecond) {
     const Area grounds = place(AREA_TRAINING);
     hero.experience = 1000;
     for (uint16_t stat = 0; stat < 10; ++stat) {
@@ -144,7 +144,7 @@ TEST_F(PersonsTest, TrainingDrawsTheHealthFirstAndTheStatSecond) {
     }
 }
 
-TEST_F(PersonsTest, MagicGrowsByOrder) {
+TEST_F(TownPersonsTest, MagicGrowsByOrder) {
     const Area grounds = place(AREA_TRAINING);
     const int gain[6] = {0, 0, 0, 1, 1, 3};
     for (uint8_t order = 0; order < 6; ++order) {
@@ -159,7 +159,7 @@ TEST_F(PersonsTest, MagicGrowsByOrder) {
     }
 }
 
-TEST_F(PersonsTest, AttacksPerCycleFollowLevelAndOrder) {
+TEST_F(TownPersonsTest, AttacksPerCycleFollowLevelAndOrder) {
     const struct {
         uint8_t order, level, blows;
     } cases[] = {
@@ -179,7 +179,7 @@ TEST_F(PersonsTest, AttacksPerCycleFollowLevelAndOrder) {
     }
 }
 
-TEST_F(PersonsTest, TrainingNeverWrapsLevelStatsHealthOrMagic) {
+TEST_F(TownPersonsTest, TrainingNeverWrapsLevelStatsHealthOrMagic) {
     const Area grounds = place(AREA_TRAINING);
     hero.order = 5;  // Magician
     hero.level = 255;
@@ -204,7 +204,7 @@ TEST_F(PersonsTest, TrainingNeverWrapsLevelStatsHealthOrMagic) {
     EXPECT_EQ(hero.attacks_per_cycle, 4);
 }
 
-TEST_F(PersonsTest, RideFollowsTheUpExitWithoutShowingThePlace) {
+TEST_F(TownPersonsTest, RideFollowsTheUpExitWithoutShowingThePlace) {
     Area stable = place(AREA_RIDES);
     stable.exits[0].map = 1;
     stable.exits[0].area = 42;
@@ -231,7 +231,7 @@ TEST_F(PersonsTest, RideFollowsTheUpExitWithoutShowingThePlace) {
     EXPECT_EQ(hero.gold, 500u);
 }
 
-TEST_F(PersonsTest, RideWithoutExitTextLeavesAnEmptyLine) {
+TEST_F(TownPersonsTest, RideWithoutExitTextLeavesAnEmptyLine) {
     Area stable = place(AREA_RIDES);
     stable.exits[0].area = 3;
     ride(stable, hero, "ride");
@@ -242,7 +242,7 @@ TEST_F(PersonsTest, RideWithoutExitTextLeavesAnEmptyLine) {
     EXPECT_EQ(hero.area, 3);
 }
 
-TEST_F(PersonsTest, TavernAndTempleServeTheirOwnWordsOnly) {
+TEST_F(TownPersonsTest, TavernAndTempleServeTheirOwnWordsOnly) {
     const Area tavern = place(AREA_TAVERN);
     const Area temple = place(AREA_TEMPLE);
     hero.health_max = 30;
@@ -276,7 +276,7 @@ TEST_F(PersonsTest, TavernAndTempleServeTheirOwnWordsOnly) {
     expect_line(8, {{"You enter the temple and come out fully healed.", 9}});
 }
 
-TEST_F(PersonsTest, AKeeperlessPlaceStillAnswersWithAnEmptyName) {
+TEST_F(TownPersonsTest, AKeeperlessPlaceStillAnswersWithAnEmptyName) {
     Area tavern = place(AREA_TAVERN);
     tavern.persons[0] = 0;
     serve_tavern(tavern, hero, "x");

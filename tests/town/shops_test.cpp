@@ -33,7 +33,7 @@ std::string cp437(const std::string& drawn) {
     return out;
 }
 
-class ShopsTest : public TownTest {
+class TownShopsTest : public TownTest {
 protected:
     // Long sword 100, Short sword 80, a separator, dagger 25, Long bow 12345.
     const char stock[7] = {5, 1, 2, 0, 3, 4, 0};
@@ -53,7 +53,7 @@ protected:
 
 constexpr Piece FROM[] = {{"FR", 13}, {"oM ", 5}, {"Master Oren", 10}, {" : ", 13}};
 
-TEST_F(ShopsTest, ListDrawsTheFramedTableWithSeparatorsAndRaisedFirstLetters) {
+TEST_F(TownShopsTest, ListDrawsTheFramedTableWithSeparatorsAndRaisedFirstLetters) {
     list_stock(shop);
     EXPECT_EQ(window_text(), cp437("╔═════════════╦═══════╗\n"
                                    "║ Name        ║ Price ║\n"
@@ -72,7 +72,7 @@ TEST_F(ShopsTest, ListDrawsTheFramedTableWithSeparatorsAndRaisedFirstLetters) {
 }
 
 // With no wares the name column is two wide: the header keeps what fits before the junction.
-TEST_F(ShopsTest, ListOfAnEmptyStockAndOfNone) {
+TEST_F(TownShopsTest, ListOfAnEmptyStockAndOfNone) {
     const char empty[2] = {0, 0};
     shop.index_list = empty;
     list_stock(shop);
@@ -86,7 +86,7 @@ TEST_F(ShopsTest, ListOfAnEmptyStockAndOfNone) {
     expect_line(4, {{"There is crap here.", 13}});
 }
 
-TEST_F(ShopsTest, TableRowsPlaceTheirBordersAtAbsoluteColumns) {
+TEST_F(TownShopsTest, TableRowsPlaceTheirBordersAtAbsoluteColumns) {
     put_table_rule(10, PRICE_COLUMN_WIDTH, RULE_TOP);
     put_table_row(10, PRICE_COLUMN_WIDTH, "Sword", "  250");
     put_table_rule(10, PRICE_COLUMN_WIDTH, RULE_BOTTOM);
@@ -99,7 +99,7 @@ TEST_F(ShopsTest, TableRowsPlaceTheirBordersAtAbsoluteColumns) {
     EXPECT_EQ(text_window.column, 1);
 }
 
-TEST_F(ShopsTest, BuyAsksAndRefusesUnknownOrAmbiguousWares) {
+TEST_F(TownShopsTest, BuyAsksAndRefusesUnknownOrAmbiguousWares) {
     const struct {
         const char* argument;
         const char* answer;
@@ -120,7 +120,7 @@ TEST_F(ShopsTest, BuyAsksAndRefusesUnknownOrAmbiguousWares) {
     EXPECT_EQ(carried_count(hero), 0);
 }
 
-TEST_F(ShopsTest, BuyAUniquePrefixWithExactlyEnoughGoldThenOneCoinShort) {
+TEST_F(TownShopsTest, BuyAUniquePrefixWithExactlyEnoughGoldThenOneCoinShort) {
     hero.gold = 180;
     buy(shop, hero, "long s");
     buy(shop, hero, "sh");
@@ -136,14 +136,14 @@ TEST_F(ShopsTest, BuyAUniquePrefixWithExactlyEnoughGoldThenOneCoinShort) {
     EXPECT_EQ(carried_count(hero), 2);
 }
 
-TEST_F(ShopsTest, BuyingLeavesTheWareInTheShop) {
+TEST_F(TownShopsTest, BuyingLeavesTheWareInTheShop) {
     buy(shop, hero, "dagger");
     buy(shop, hero, "DAGGER");
     EXPECT_EQ(hero.gold, 450u);
     EXPECT_EQ(carried_count(hero), 2);
 }
 
-TEST_F(ShopsTest, BuyWithAFullPackPaysNothing) {
+TEST_F(TownShopsTest, BuyWithAFullPackPaysNothing) {
     carry({5, 5, 5, 5, 5, 5, 5, 5, 5, 5});
     buy(shop, hero, "dagger");
     expect_line(0, {{"Your are carrying too many items.", 13}});
@@ -151,14 +151,14 @@ TEST_F(ShopsTest, BuyWithAFullPackPaysNothing) {
     EXPECT_EQ(hero.gold, 500u);
 }
 
-TEST_F(ShopsTest, AWareListedTwiceIsAmbiguousEvenByItsFullName) {
+TEST_F(TownShopsTest, AWareListedTwiceIsAmbiguousEvenByItsFullName) {
     const char twice[4] = {2, 3, 3, 0};
     shop.index_list = twice;
     buy(shop, hero, "dagger");
     expect_line(0, {FROM[0], FROM[1], FROM[2], FROM[3], {"Please be more specific.", 15}});
 }
 
-TEST_F(ShopsTest, SellBackAtFullPrice) {
+TEST_F(TownShopsTest, SellBackAtFullPrice) {
     buy(shop, hero, "dag");
     sell(shop, hero, "dag");
     expect_line(1, {{"You just sold ", 13}, {"a ", 13}, {"dagger", 15}, {" for ", 13}, {"25", 15},
@@ -167,7 +167,7 @@ TEST_F(ShopsTest, SellBackAtFullPrice) {
     EXPECT_EQ(carried_count(hero), 0);
 }
 
-TEST_F(ShopsTest, SellRefusals) {
+TEST_F(TownShopsTest, SellRefusals) {
     carry({5});
     sell(shop, hero, "");
     sell(shop, hero, "lamp");
@@ -179,7 +179,7 @@ TEST_F(ShopsTest, SellRefusals) {
     EXPECT_EQ(hero.gold, 500u);
 }
 
-TEST_F(ShopsTest, SellMatchesByWholeNameAndPaysTheCarriedItemsOwnPrice) {
+TEST_F(TownShopsTest, SellMatchesByWholeNameAndPaysTheCarriedItemsOwnPrice) {
     define_item(9, "DAGGER", 7);  // another kind of the same name
     define_item(10, "Dagger of Eld", 900);
     carry({10, 9});
@@ -191,7 +191,7 @@ TEST_F(ShopsTest, SellMatchesByWholeNameAndPaysTheCarriedItemsOwnPrice) {
     EXPECT_EQ(hero.carried[0], 10);
 }
 
-TEST_F(ShopsTest, SellOfAWareListedTwiceIsAPlainRefusal) {
+TEST_F(TownShopsTest, SellOfAWareListedTwiceIsAPlainRefusal) {
     const char twice[4] = {2, 3, 3, 0};
     shop.index_list = twice;
     carry({3});
@@ -200,7 +200,7 @@ TEST_F(ShopsTest, SellOfAWareListedTwiceIsAPlainRefusal) {
     EXPECT_EQ(hero.carried[0], 3);
 }
 
-TEST_F(ShopsTest, SellSellsTheLaterOfTwoMatchingItems) {
+TEST_F(TownShopsTest, SellSellsTheLaterOfTwoMatchingItems) {
     carry({1, 2});
     sell(shop, hero, "sword");
     EXPECT_EQ(hero.carried[0], 1);
@@ -208,7 +208,7 @@ TEST_F(ShopsTest, SellSellsTheLaterOfTwoMatchingItems) {
     EXPECT_EQ(hero.gold, 580u);
 }
 
-TEST_F(ShopsTest, GoldFromASaleStopsAtTheLargest32BitNumber) {
+TEST_F(TownShopsTest, GoldFromASaleStopsAtTheLargest32BitNumber) {
     hero.gold = 4294967290u;
     carry({4});
     sell(shop, hero, "long bow");

@@ -6,7 +6,7 @@
 namespace morvel::testing {
 namespace {
 
-class VaultTest : public TownTest {
+class TownVaultTest : public TownTest {
 protected:
     void SetUp() override {
         TownTest::SetUp();
@@ -24,7 +24,7 @@ protected:
     }
 };
 
-TEST_F(VaultTest, DepositReadsTheAmountAndEchoesTheArgument) {
+TEST_F(TownVaultTest, DepositReadsTheAmountAndEchoesTheArgument) {
     const struct {
         const char* argument;
         uint32_t gold_after;
@@ -51,7 +51,7 @@ TEST_F(VaultTest, DepositReadsTheAmountAndEchoesTheArgument) {
     }
 }
 
-TEST_F(VaultTest, DepositAndWithdrawColours) {
+TEST_F(TownVaultTest, DepositAndWithdrawColours) {
     hero.vault_gold = 20;
     deposit(hero, "10 coins");
     withdraw(hero, "30");
@@ -63,7 +63,7 @@ TEST_F(VaultTest, DepositAndWithdrawColours) {
     EXPECT_EQ(hero.vault_gold, 0u);
 }
 
-TEST_F(VaultTest, WithdrawRefusals) {
+TEST_F(TownVaultTest, WithdrawRefusals) {
     hero.vault_gold = 100;
     for (const char* argument : {"-5", "101", "", "0", "sword"}) withdraw(hero, argument);
     expect_line(0, {{"You don't have that much gold!", 13}});
@@ -75,7 +75,7 @@ TEST_F(VaultTest, WithdrawRefusals) {
     EXPECT_EQ(hero.gold, 500u);
 }
 
-TEST_F(VaultTest, GoldNearTheLargest32BitNumberIsNeverWrapped) {
+TEST_F(TownVaultTest, GoldNearTheLargest32BitNumberIsNeverWrapped) {
     hero.gold = 4294967000u;
     hero.vault_gold = 4294967295u;
     withdraw(hero, "295");  // the purse fills exactly
@@ -93,7 +93,7 @@ TEST_F(VaultTest, GoldNearTheLargest32BitNumberIsNeverWrapped) {
     EXPECT_EQ(hero.vault_gold, 4294967295u);
 }
 
-TEST_F(VaultTest, StoreAndRetrieveKeepTheVaultPacked) {
+TEST_F(TownVaultTest, StoreAndRetrieveKeepTheVaultPacked) {
     carry({1, 2, 3, 4});
     deposit(hero, "sword");
     deposit(hero, "shield");
@@ -107,14 +107,14 @@ TEST_F(VaultTest, StoreAndRetrieveKeepTheVaultPacked) {
     expect_line(3, {{"You remove your ", 11}, {"shield", 15}, {" from the vaults.", 11}});
 }
 
-TEST_F(VaultTest, RetrieveTakesTheLaterOfTwoMatches) {
+TEST_F(TownVaultTest, RetrieveTakesTheLaterOfTwoMatches) {
     store({6, 2, 1});
     withdraw(hero, "sword");
     EXPECT_EQ(hero.carried[0], 1);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(hero.vault_items), 5), std::string("\6\2\0\0\0", 5));
 }
 
-TEST_F(VaultTest, AFullVaultOrAFullPackKeepsTheItemWhereItIs) {
+TEST_F(TownVaultTest, AFullVaultOrAFullPackKeepsTheItemWhereItIs) {
     store({2, 3, 4, 5, 2});
     carry({1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
     deposit(hero, "sword");
@@ -128,7 +128,7 @@ TEST_F(VaultTest, AFullVaultOrAFullPackKeepsTheItemWhereItIs) {
     expect_line(2, {{"You don't have that item.", 13}});
 }
 
-TEST_F(VaultTest, BalanceListsTheItemsWithCommasAndAnd) {
+TEST_F(TownVaultTest, BalanceListsTheItemsWithCommasAndAnd) {
     const struct {
         std::initializer_list<uint8_t> items;
         const char* line;
