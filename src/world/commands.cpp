@@ -90,39 +90,39 @@ void store_help_count(const BlockSelection&, int, const CommandValues& v) {
 void store_shop_name(const BlockSelection& s, int, const CommandValues& v) { shops[s.shop].name = v.value; }
 
 const CommandSpec COMMANDS[] = {
-    {'A', "1", 1, store_area_name, "area name"},
-    {'A', "2", 2, store_area_description, "area description"},
-    {'A', "3", 3, store_area_index_list, "area third text"},
-    {'A', "T", 4, store_area_type, "area type"},
-    {'A', "C", 5, store_area_persons, "area persons"},
-    {'A', "V", 5, store_area_persons, "area persons"},
-    {'A', "I", 6, store_area_index_list, "area list"},
-    {'A', "U", 10, store_exit, "exit up"},
-    {'A', "SW", 11, store_exit, "exit southwest"},
-    {'A', "S", 12, store_exit, "exit south"},
-    {'A', "SE", 13, store_exit, "exit southeast"},
-    {'A', "W", 14, store_exit, "exit west"},
-    {'A', "D", 15, store_exit, "exit down"},
-    {'A', "E", 16, store_exit, "exit east"},
-    {'A', "NW", 17, store_exit, "exit northwest"},
-    {'A', "N", 18, store_exit, "exit north"},
-    {'A', "NE", 19, store_exit, "exit northeast"},
-    {'V', "1", 21, store_person_name, "person name"},
-    {'V', "2", 22, store_person_description, "person description"},
-    {'V', "3", 23, store_person_talk, "person talk text"},
-    {'V', "T", 24, store_person_kind, "person kind"},
-    {'I', "1", 31, store_item_name, "item name"},
-    {'I', "2", 32, store_item_description, "item description"},
-    {'I', "T", 34, store_item_numbers, "item kind, price and damage"},
-    {'C', "1", 41, store_monster_name, "monster name"},
-    {'C', "2", 42, store_monster_description, "monster description"},
-    {'C', "A", 43, store_monster_attacks, "monster attacks"},
-    {'C', "T", 44, store_monster_numbers, "monster numbers"},
-    {'C', "O", 45, store_monster_o_text, "monster o-text"},
-    {'H', "1", 51, store_help_keyword, "help keyword"},
-    {'H', "2", 52, store_help_text, "help text"},
+    {'A', "1", 1, store_area_name, "name"},
+    {'A', "2", 2, store_area_description, "description"},
+    {'A', "3", 3, store_area_index_list, "list or third text"},
+    {'A', "T", 4, store_area_type, "type"},
+    {'A', "C", 5, store_area_persons, "persons"},
+    {'A', "V", 5, store_area_persons, "persons"},
+    {'A', "I", 6, store_area_index_list, "list or third text"},
+    {'A', "U", 10, store_exit, "up exit"},
+    {'A', "SW", 11, store_exit, "southwest exit"},
+    {'A', "S", 12, store_exit, "south exit"},
+    {'A', "SE", 13, store_exit, "southeast exit"},
+    {'A', "W", 14, store_exit, "west exit"},
+    {'A', "D", 15, store_exit, "down exit"},
+    {'A', "E", 16, store_exit, "east exit"},
+    {'A', "NW", 17, store_exit, "northwest exit"},
+    {'A', "N", 18, store_exit, "north exit"},
+    {'A', "NE", 19, store_exit, "northeast exit"},
+    {'V', "1", 21, store_person_name, "name"},
+    {'V', "2", 22, store_person_description, "description"},
+    {'V', "3", 23, store_person_talk, "talk text"},
+    {'V', "T", 24, store_person_kind, "kind"},
+    {'I', "1", 31, store_item_name, "name"},
+    {'I', "2", 32, store_item_description, "description"},
+    {'I', "T", 34, store_item_numbers, "kind, price and damage"},
+    {'C', "1", 41, store_monster_name, "name"},
+    {'C', "2", 42, store_monster_description, "description"},
+    {'C', "A", 43, store_monster_attacks, "attacks"},
+    {'C', "T", 44, store_monster_numbers, "numbers"},
+    {'C', "O", 45, store_monster_o_text, "o-text"},
+    {'H', "1", 51, store_help_keyword, "keyword"},
+    {'H', "2", 52, store_help_text, "text"},
     {'H', "T", 54, store_help_count, "help topic count"},
-    {'S', "1", 61, store_shop_name, "shop name"},
+    {'S', "1", 61, store_shop_name, "name"},
 };
 
 int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
@@ -238,6 +238,11 @@ const CommandSpec* command_by_code(int code) {
         if (command.code == code) return &command;
     }
     return nullptr;
+}
+
+const char* world_command_what(int code) {
+    const CommandSpec* command = command_by_code(code);
+    return command != nullptr ? command->what : "";
 }
 
 int read_command_body(const BlockSelection& selection, WorldFile& file, int code) {

@@ -65,6 +65,12 @@ int skip_comment(WorldFile& file, int line, int column) {
     return 0;
 }
 
+// "#X" for a printable command letter, else the byte described.
+std::string command_shown(int c) {
+    if (c > 0x20 && c < 0x7F) return std::string("#") + static_cast<char>(c);
+    return "'#' followed by " + describe_byte(c);
+}
+
 // After '#' in a block: the command's letters, its body, and what it stores.
 int read_command(WorldFile& file, const BlockSpec& block, const BlockSelection& selection, int block_index) {
     const int hash_line = file.byte_line;
@@ -81,7 +87,7 @@ int read_command(WorldFile& file, const BlockSpec& block, const BlockSelection& 
     const CommandSpec* command = find_command(block.letter, name);
     if (command == nullptr) {
         return world_fail_at(file, WORLD_UNKNOWN_COMMAND, hash_line, hash_column + 1,
-                             "#" + describe_byte(first) + " is no command of " + (block.letter == 'A' ? "an " : "a ") +
+                             command_shown(first) + " is no command of " + (block.what[0] == 'a' || block.what[0] == 'i' ? "an " : "a ") +
                                  block.what + " block");
     }
     const int result = read_command_body(selection, file, command->code);

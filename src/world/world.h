@@ -158,6 +158,8 @@ enum WorldError : int {
 
 // The game's message for an error code; nullptr for 0 and -2, which have none.
 const char* world_error_message(int code);
+// What a command code stores, as authors call it ("name", "north exit"); "" for none.
+const char* world_command_what(int code);
 // The code's name as written in the code ("WORLD_SYNTAX"); "" for an unknown code.
 const char* world_error_name(int code);
 

@@ -1,0 +1,54 @@
+// Tools for world authors: the world loaded file by file with what each file described, the
+// errors and warnings of mrv-check, the Graphviz picture of mrv-map, and the two programs.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "world/world.h"
+
+namespace morvel {
+
+// One world file as the tools read it: its path, what it described and how its reading ended.
+struct CheckedFile {
+    std::string path;
+    WorldTrace trace;
+    WorldDiagnostic result;
+};
+
+struct LoadedWorld {
+    std::vector<CheckedFile> files;
+    bool stopped = false;  // an error with a message: the game would not start
+};
+
+// The world files of a directory in the game's order (the console's directory search).
+std::vector<std::string> world_files_in(const std::string& directory);
+// Resets the tables and reads the files in order into them, as the game does; unlike the game
+// it reads on after an error so that every file's first error is known.
+LoadedWorld load_for_authoring(const std::vector<std::string>& paths);
+
+// One line of mrv-check's report. A line of 0 is a finding about a file or the whole world.
+struct Finding {
+    std::string file;
+    int line = 0;
+    int column = 0;
+    bool error = false;
+    std::string text;
+};
+
+std::vector<Finding> world_errors(const LoadedWorld& world);
+// The warnings about the loaded tables; `world_name` stands for findings with no file.
+std::vector<Finding> world_warnings(const LoadedWorld& world, const std::string& world_name);
+std::string format_finding(const Finding& finding);
+// "12 areas, 5 persons, 9 items, 3 monsters, 4 help topics".
+std::string world_counts(const LoadedWorld& world);
+
+// The loaded world as a Graphviz graph.
+std::string world_dot(const LoadedWorld& world);
+
+// The programs: arguments without the program name; the exit status.
+int run_mrv_check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int run_mrv_map(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace morvel

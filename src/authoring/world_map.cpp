@@ -1,0 +1,107 @@
+// mrv-map's picture: the loaded world as a Graphviz graph, a cluster per map, areas shaped and
+// coloured by type, exits as edges labelled with their direction.
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "authoring/authoring.h"
+#include "authoring/index.h"
+
+namespace morvel {
+
+namespace {
+
+const char* const SHORT_DIRECTIONS[EXIT_SLOTS] = {"u", "sw", "s", "se", "w", "d", "e", "nw", "n", "ne"};
+constexpr size_t LABEL_LINE = 24;
+
+struct Look {
+    const char* shape;
+    const char* fill;
+    const char* font;
+};
+
+Look look_of(uint8_t type) {
+    switch (type) {
+    case AREA_SHOP: return {"box", "#fde28a", "black"};
+    case AREA_TRAINING: return {"hexagon", "#f6b38a", "black"};
+    case AREA_TEMPLE: return {"house", "#b9d3ee", "black"};
+    case AREA_TAVERN: return {"octagon", "#dcc6e0", "black"};
+    case AREA_VAULT: return {"cylinder", "#e8d28c", "black"};
+    case AREA_RIDES: return {"cds", "#c7e9c0", "black"};
+    case AREA_ARENA: return {"doubleoctagon", "#f4877a", "black"};
+    default: return type > AREA_ARENA ? Look{"diamond", "#b22222", "white"} : Look{"ellipse", "#ffffff", "black"};
+    }
+}
+
+std::string node_id(int map, int area) { return "m" + std::to_string(map) + "a" + std::to_string(area); }
+
+// A text fit for a quoted DOT string: quotes and backslashes escaped, bytes outside ASCII shown
+// as '?', and long texts broken between words.
+std::string label_text(Text text) {
+    std::string out;
+    size_t line = 0;
+    for (const char* p = text_or_empty(text); *p != '\0'; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '\n' || (c == ' ' && line >= LABEL_LINE)) {
+            out += "\\n";
+            line = 0;
+            continue;
+        }
+        if (c == '"' || c == '\\') out += '\\';
+        out += c < 0x80 ? static_cast<char>(c) : '?';
+        ++line;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string world_dot(const LoadedWorld& world) {
+    const WorldIndex index = index_world(world);
+    std::ostringstream dot;
+    std::ostringstream edges;
+    std::set<std::pair<int, int>> missing;
+    dot << "digraph world {\n"
+           "  graph [rankdir=LR, fontname=\"Helvetica\", compound=true];\n"
+           "  node [style=filled, fontname=\"Helvetica\", fontsize=10];\n"
+           "  edge [fontname=\"Helvetica\", fontsize=9];\n";
+    for (int map = 0; map < MAP_COUNT; ++map) {
+        bool any = false;
+        for (int a = 0; a < AREAS_PER_MAP; ++a) {
+            if (!is_described(index, 'A', map, a)) continue;
+            if (!any) {
+                dot << "  subgraph cluster_map" << map << " {\n    label=\"map " << map << "\";\n";
+                any = true;
+            }
+            const Area& area = area_at(static_cast<uint8_t>(map), static_cast<uint8_t>(a));
+            const Look look = look_of(area.type);
+            dot << "    " << node_id(map, a) << " [label=\"" << a << "\\n" << label_text(area.name) << "\", shape=" << look.shape
+                << ", fillcolor=\"" << look.fill << "\", fontcolor=" << look.font << "];\n";
+            for (int slot = 0; slot < EXIT_SLOTS; ++slot) {
+                const Exit& exit = area.exits[slot];
+                const bool ride = slot == 0 && area.type == AREA_RIDES && index.fields.count(field_key('A', map, a, 10));
+                const bool self = exit.map == map && exit.area == a;
+                const bool nowhere = exit.map == 0 && exit.area == 0 && !is_described(index, 'A', 0, 0);
+                if (!ride && exit.state != EXIT_OPEN && (self || nowhere)) continue;  // a refusal, not a way
+                if (!is_described(index, 'A', exit.map, exit.area)) missing.insert({exit.map, exit.area});
+                edges << "  " << node_id(map, a) << " -> " << node_id(exit.map, exit.area) << " [label=\""
+                      << (ride ? "ride" : SHORT_DIRECTIONS[slot]) << "\"";
+                if (ride) {
+                    edges << ", style=bold, penwidth=2";
+                } else if (exit.state != EXIT_OPEN) {
+                    edges << ", style=dashed";
+                }
+                edges << "];\n";
+            }
+        }
+        if (any) dot << "  }\n";
+    }
+    for (const auto& [map, a] : missing) {
+        dot << "  " << node_id(map, a) << " [label=\"" << a << " of map " << map
+            << "\\n(not described)\", shape=ellipse, style=dashed, fillcolor=\"#ffffff\"];\n";
+    }
+    dot << edges.str() << "}\n";
+    return dot.str();
+}
+
+}  // namespace morvel
