@@ -125,8 +125,6 @@ const CommandSpec COMMANDS[] = {
     {'S', "1", 61, store_shop_name, "name"},
 };
 
-int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
-
 bool is_area_text_code(int code) { return code >= 1 && code <= 3; }
 bool is_exit_code(int code) { return code >= 10 && code <= 19; }
 
@@ -205,16 +203,6 @@ int read_attacks_form(WorldFile& file, CommandValues& values) {
     return 0;
 }
 
-// Skips a comment after its '{': 0 at the '}', -3 at the end of the file.
-int skip_comment(WorldFile& file, int line, int column) {
-    for (int c = read_world_byte(file); c != '}'; c = read_world_byte(file)) {
-        if (c < 0) return world_fail(file, WORLD_UNEXPECTED_EOF,
-                                     "the comment opened at line " + std::to_string(line) + ", column " +
-                                         std::to_string(column) + " has no closing '}'");
-    }
-    return 0;
-}
-
 // Notes an attack pair that stands after the count of *A ran out: it is read as the command's
 // own forms instead.
 void note_extra_pair(WorldFile& file) {
@@ -274,7 +262,7 @@ int read_command_body(const BlockSelection& selection, WorldFile& file, int code
         if (c != '*') continue;
         const int form_line = file.byte_line;
         const int form_column = file.byte_column;
-        const int form = upper(read_world_byte(file));
+        const int form = fold_letter(read_world_byte(file));
         int result = 0;
         switch (form) {
         case 'S': {

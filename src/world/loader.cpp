@@ -12,19 +12,18 @@ namespace {
 
 struct ErrorSpec {
     int code;
-    const char* name;
     const char* message;  // nullptr: the game says nothing
 };
 
 const ErrorSpec ERRORS[] = {
-    {WORLD_CANNOT_OPEN, "WORLD_CANNOT_OPEN", "CaNNoT oPeN"},
-    {WORLD_BAD_VALUE, "WORLD_BAD_VALUE", nullptr},
-    {WORLD_UNEXPECTED_EOF, "WORLD_UNEXPECTED_EOF", "Unexpect EoF"},
-    {WORLD_SYNTAX, "WORLD_SYNTAX", "Possible Syntax eRR"},
-    {WORLD_MAP_TOO_HIGH, "WORLD_MAP_TOO_HIGH", "Map assignment to high"},
-    {WORLD_AREA_TOO_HIGH, "WORLD_AREA_TOO_HIGH", "Area assignment to high"},
-    {WORLD_NO_MEMORY, "WORLD_NO_MEMORY", "MeMoRY eRRoR"},
-    {WORLD_UNKNOWN_COMMAND, "WORLD_UNKNOWN_COMMAND", "Unknown command."},
+    {WORLD_CANNOT_OPEN, "CaNNoT oPeN"},
+    {WORLD_BAD_VALUE, nullptr},
+    {WORLD_UNEXPECTED_EOF, "Unexpect EoF"},
+    {WORLD_SYNTAX, "Possible Syntax eRR"},
+    {WORLD_MAP_TOO_HIGH, "Map assignment to high"},
+    {WORLD_AREA_TOO_HIGH, "Area assignment to high"},
+    {WORLD_NO_MEMORY, "MeMoRY eRRoR"},
+    {WORLD_UNKNOWN_COMMAND, "Unknown command."},
 };
 
 // A block: its letter, how many records its table has, the error past the last one, and the
@@ -46,8 +45,6 @@ const BlockSpec BLOCKS[] = {
     {'H', HELP_TOPIC_SLOTS, WORLD_CANNOT_OPEN, "help topic", &BlockSelection::help_topic},
 };
 
-int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
-
 std::string place(int line, int column) { return "line " + std::to_string(line) + ", column " + std::to_string(column); }
 
 const BlockSpec* find_block(int letter) {
@@ -55,14 +52,6 @@ const BlockSpec* find_block(int letter) {
         if (block.letter == letter) return &block;
     }
     return nullptr;
-}
-
-// Skips a comment after its '{': 0 at the '}', -3 at the end of the file.
-int skip_comment(WorldFile& file, int line, int column) {
-    for (int c = read_world_byte(file); c != '}'; c = read_world_byte(file)) {
-        if (c < 0) return world_fail(file, WORLD_UNEXPECTED_EOF, "the comment opened at " + place(line, column) + " has no closing '}'");
-    }
-    return 0;
 }
 
 // "#X" for a printable command letter, else the byte described.
@@ -75,12 +64,12 @@ std::string command_shown(int c) {
 int read_command(WorldFile& file, const BlockSpec& block, const BlockSelection& selection, int block_index) {
     const int hash_line = file.byte_line;
     const int hash_column = file.byte_column;
-    const int first = upper(read_world_byte(file));
+    const int first = fold_letter(read_world_byte(file));
     if (first < 0) return world_fail(file, WORLD_UNEXPECTED_EOF, "the file ends right after '#'");
     if (first == '{') return skip_comment(file, hash_line, hash_column);
     char name[3] = {static_cast<char>(first), 0, 0};
     if (block.letter == 'A' && (first == 'N' || first == 'S')) {
-        const int second = upper(read_world_byte(file));
+        const int second = fold_letter(read_world_byte(file));
         if (second < 0) return world_fail(file, WORLD_UNEXPECTED_EOF, std::string("the file ends right after #") + name[0]);
         if (second == 'E' || second == 'W') name[1] = static_cast<char>(second);
     }
@@ -144,13 +133,6 @@ const char* world_error_message(int code) {
     return nullptr;
 }
 
-const char* world_error_name(int code) {
-    for (const ErrorSpec& error : ERRORS) {
-        if (error.code == code) return error.name;
-    }
-    return "";
-}
-
 int world_fail_at(WorldFile& file, int code, int line, int column, const std::string& explanation) {
     file.error_line = line;
     file.error_column = column;
@@ -173,7 +155,7 @@ int parse_world_stream(WorldFile& file) {
             }
             const int at_line = file.byte_line;
             const int at_column = file.byte_column;
-            const int letter = upper(read_world_byte(file));
+            const int letter = fold_letter(read_world_byte(file));
             if (letter == '!' || letter < 0) return WORLD_OK;
             int result = 0;
             if (letter == 'M') {

@@ -11,8 +11,6 @@ namespace {
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
-int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
-
 }  // namespace
 
 std::vector<char>& text_scratch() {
@@ -74,6 +72,17 @@ Text store_scratch_text(long length, size_t min_size) {
     return store_copy(text_scratch().data(), static_cast<size_t>(length), min_size);
 }
 
+int skip_comment(WorldFile& file, int line, int column) {
+    for (int c = read_world_byte(file); c != '}'; c = read_world_byte(file)) {
+        if (c < 0) {
+            return world_fail(file, WORLD_UNEXPECTED_EOF,
+                              "the comment opened at line " + std::to_string(line) + ", column " + std::to_string(column) +
+                                  " has no closing '}'");
+        }
+    }
+    return 0;
+}
+
 int read_attack_pair(WorldFile& file, MonsterAttack& pair) {
     pair = MonsterAttack{};
     int c = read_world_byte(file);
@@ -85,7 +94,7 @@ int read_attack_pair(WorldFile& file, MonsterAttack& pair) {
     }
     for (c = read_world_byte(file); c >= 0 && c != '}'; c = read_world_byte(file)) {
         if (c != '*') continue;
-        const int form = upper(read_world_byte(file));
+        const int form = fold_letter(read_world_byte(file));
         if (form == 'D') {
             const int16_t damage = read_world_number(file);
             if (damage < 0) {

@@ -160,8 +160,6 @@ enum WorldError : int {
 const char* world_error_message(int code);
 // What a command code stores, as authors call it ("name", "north exit"); "" for none.
 const char* world_command_what(int code);
-// The code's name as written in the code ("WORLD_SYNTAX"); "" for an unknown code.
-const char* world_error_name(int code);
 
 // Where a load stopped, for the authoring tools: file, line and column (from 1) and why.
 struct WorldDiagnostic {
