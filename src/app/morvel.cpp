@@ -1,0 +1,64 @@
+// morvel: the game on the terminal. --help and --version answer and end; every other argument
+// is ignored and the game plays the world of the current directory.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "host/host.h"
+#include "host/terminal/terminal.h"
+#include "shell/shell.h"
+
+#ifndef MORVEL_WORLD_DIR
+#define MORVEL_WORLD_DIR "/usr/local/share/morvel/world"
+#endif
+
+namespace {
+
+const char VERSION[] = "Morvel v0.5\n";
+
+const char HELP[] =
+    "Morvel v0.5: a single-player text role-playing adventure in the world of Velthara.\n"
+    "\n"
+    "usage: morvel [--help] [--version]\n"
+    "\n"
+    "Morvel plays the world described by the *.MRV files of the current directory and keeps\n"
+    "each character there in a file of its own (NAME.CHR). The bundled world is installed in\n"
+    "  " MORVEL_WORLD_DIR "\n"
+    "copy its files into a directory of your own and start morvel there. The terminal must be\n"
+    "at least 80 columns by 25 rows.\n"
+    "\n"
+    "Keys (at the '>' prompt, before anything is typed):\n"
+    "  keypad 8 2 4 6        walk north, south, west, east\n"
+    "  keypad 7 9 1 3        walk northwest, northeast, southwest, southeast\n"
+    "  keypad 0, keypad 5    walk up, down\n"
+    "  keypad * - /          attack, challenge, look (at any time)\n"
+    "  Alt+1 .. Alt+5        exits, health, experience, equipment, stats\n"
+    "  Esc                   leave the game; the character is saved\n"
+    "The arrow keys, Home, End, PgUp, PgDn and Ins walk like the keypad, except on terminals\n"
+    "that tell the two apart (kitty keyboard protocol), where only the keypad walks, with Num\n"
+    "Lock off. Otherwise type commands and press Enter; HELP lists them.\n"
+    "Ctrl-Z suspends; Ctrl-C, closing the terminal or a hang-up save the character and end.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(HELP, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::fputs(VERSION, stdout);
+            return 0;
+        }
+    }
+    std::string reason;
+    std::unique_ptr<morvel::Host> host = morvel::make_terminal_host(reason);
+    if (host == nullptr) {
+        std::fprintf(stderr, "morvel: %s\n", reason.c_str());
+        return 1;
+    }
+    morvel::install_host(host.get());
+    morvel::run_program();
+}

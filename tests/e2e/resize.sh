@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# A resize: smaller than 80x25 shows one centred line with the size and the game waits (keys
+# typed meanwhile are dropped); back at 80x25 the same screen is drawn again from the grid and
+# play goes on; a larger terminal shows the game at its top-left corner.
+source "$(dirname "$0")/lib.sh" "$@"
+
+start_morvel
+to_title
+create_character Tarn 4 1
+game_rows() { screen | head -24; }
+before=$(game_rows)
+
+tm resize-window -t e2e -x 60 -y 20
+request="Please make the terminal at least 80x25 (it is 60x20 now)"
+wait_for "$request"
+[ "$(screen | grep -cv '^ *$')" = 1 ] || fail "more than the request is shown: $(screen)"
+line=$(screen | grep -n -F "$request")
+[ "${line%%:*}" = 11 ] || fail "the request is not on the middle row: $line"
+indent=$(screen | grep -F "$request" | sed 's/[^ ].*//' | wc -c)
+[ "$((indent - 1))" = $(( (60 - ${#request}) / 2 )) ] || fail "the request is not centred ($((indent - 1)) blanks)"
+keys KP8
+sleep 0.3
+
+tm resize-window -t e2e -x 80 -y 25
+wait_for "Select order: 1"
+sleep 0.3
+[ "$(game_rows)" = "$before" ] || fail "the screen after the resize differs:
+$(diff <(echo "$before") <(game_rows))"
+screen_colours | sed -n 25p | grep -qF $'\e[30m\e[46m' || fail "the status row lost its colours"
+
+keys KP8
+wait_for ">North"
+[ "$(screen | grep -c '>North')" = 1 ] || fail "a key typed while the terminal was too small was kept"
+
+tm resize-window -t e2e -x 100 -y 30
+sleep 0.5
+wait_prompt
+screen | grep -qF ">North" || fail "a larger terminal lost the game"
+screen_colours | sed -n 25p | grep -qF $'\e[30m\e[46m' || fail "the status row is not on row 24"
+[ "$(screen | cut -c81- | grep -cv '^ *$')" = 0 ] || fail "columns right of the game are not blank"
+[ "$(screen | sed -n '26,30p' | grep -cv '^ *$')" = 0 ] || fail "rows below the game are not blank"
+echo "PASS"
