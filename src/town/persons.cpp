@@ -7,6 +7,7 @@
 #include "explore/explore.h"
 #include "shell/shell.h"
 #include "town/town.h"
+#include "town/town_internal.h"
 #include "world/world.h"
 
 namespace morvel {
@@ -19,6 +20,9 @@ const char* const TRAINING_TEXT =
     "worthiness too the masters. With a feeling of a greater strength you leave\n"
     "the training grounds with a new sense of being.\n";
 const char* const GREETING_FORMAT = "Hello %s.\n";
+
+using town_detail::is_empty;
+using town_detail::keeper_says;
 
 namespace {
 
@@ -38,10 +42,6 @@ constexpr ServiceWord SERVICE_WORDS[] = {
     {"Drink", SERVICE_DRINK}, {"Meal", SERVICE_MEAL}, {"Ride", SERVICE_RIDE},
     {"Heal", SERVICE_HEAL},   {"Cure", SERVICE_CURE}, {"Training", SERVICE_TRAINING},
 };
-
-bool is_empty(const char* text) { return text == nullptr || text[0] == '\0'; }
-
-void keeper_says(const Area& area, const char* text) { put_person_says(area.persons[0], text, 15); }
 
 // Health and magic points stop at their largest value instead of wrapping.
 int16_t add_points(int16_t points, int amount) {

@@ -9,9 +9,15 @@
 #include "explore/explore.h"
 #include "shell/shell.h"
 #include "town/town.h"
+#include "town/town_internal.h"
 #include "world/world.h"
 
 namespace morvel {
+
+using town_detail::is_empty;
+using town_detail::item_name;
+using town_detail::keeper_says;
+using town_detail::put_unsigned;
 
 namespace {
 
@@ -27,10 +33,6 @@ constexpr char RULE_CHARS[3][3] = {
     {static_cast<char>(200), static_cast<char>(202), static_cast<char>(188)},
 };
 
-bool is_empty(const char* text) { return text == nullptr || text[0] == '\0'; }
-
-const char* item_name(uint8_t item) { return text_or_empty(item_types[item].name); }
-
 void put_fill(int count) {
     for (int i = 0; i < count; ++i) put_char(FILL, FRAME_COLOUR);
 }
@@ -42,9 +44,7 @@ void put_cell_text(const char* text, int width) {
 
 // The end of a purchase or sale line: the price and " gold coins.".
 void put_price(uint16_t price) {
-    char number[12];
-    std::snprintf(number, sizeof number, "%u", static_cast<unsigned>(price));
-    put_text(number, 15);
+    put_unsigned(price, 15);
     put_text(" gold coins.\n", 13);
 }
 
@@ -107,7 +107,7 @@ void list_stock(const Area& area) {
 
 void buy(const Area& area, Character& character, const char* argument) {
     if (is_empty(argument)) {
-        put_person_says(area.persons[0], "You wish to buy something?\n", 15);
+        keeper_says(area, "You wish to buy something?\n");
         return;
     }
     const int count = list_count(area.index_list);
@@ -120,11 +120,11 @@ void buy(const Area& area, Character& character, const char* argument) {
         chosen = item;
     }
     if (matches == 0) {
-        put_person_says(area.persons[0], "I don't seem to have that item.\n", 15);
+        keeper_says(area, "I don't seem to have that item.\n");
         return;
     }
     if (matches > 1) {
-        put_person_says(area.persons[0], "Please be more specific.\n", 15);
+        keeper_says(area, "Please be more specific.\n");
         return;
     }
     const uint16_t price = item_types[chosen].price;
@@ -155,7 +155,7 @@ void sell(const Area& area, Character& character, const char* argument) {
         if (item != 0 && same_word(item_types[carried].name, item_types[item].name)) ++matches;
     }
     if (matches == 0) {
-        put_person_says(area.persons[0], "Sorry, we don't handle that item.\n", 15);
+        keeper_says(area, "Sorry, we don't handle that item.\n");
         return;
     }
     if (matches > 1) {

@@ -1,6 +1,5 @@
 // The vault: gold and up to five items kept in the character's own record.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 
 #include "commands/commands.h"
@@ -8,32 +7,23 @@
 #include "explore/explore.h"
 #include "shell/shell.h"
 #include "town/town.h"
+#include "town/town_internal.h"
 #include "world/world.h"
 
 namespace morvel {
 
+using town_detail::is_empty;
+using town_detail::item_name;
+using town_detail::put_unsigned;
+using town_detail::room_for;
+
 namespace {
-
-bool is_empty(const char* text) { return text == nullptr || text[0] == '\0'; }
-
-const char* item_name(uint8_t item) { return text_or_empty(item_types[item].name); }
 
 // The amount in an argument, read as text-to-long does: leading blanks, a sign, digits, the
 // rest ignored. Kept wide, so a number too large for a purse is refused rather than cut short.
 int64_t read_amount(const char* argument) {
     if (argument == nullptr) return 0;
     return std::strtoll(argument, nullptr, 10);
-}
-
-// A transfer that would take a purse past its 32-bit width is refused, never wrapped.
-bool room_for(uint32_t purse, int64_t amount) {
-    return static_cast<uint64_t>(purse) + static_cast<uint64_t>(amount) <= UINT32_MAX;
-}
-
-void put_unsigned(uint32_t value, uint8_t colour) {
-    char number[12];
-    std::snprintf(number, sizeof number, "%lu", static_cast<unsigned long>(value));
-    put_text(number, colour);
 }
 
 }  // namespace
@@ -48,7 +38,7 @@ void deposit(Character& character, const char* argument) {
         put_text("You don't have that much gold!\n", 13);
         return;
     }
-    if (!room_for(character.vault_gold, amount)) {
+    if (!room_for(character.vault_gold, static_cast<uint64_t>(amount))) {
         put_text("Your vault can't hold that much gold!\n", 13);
         return;
     }
@@ -69,8 +59,8 @@ void withdraw(Character& character, const char* argument) {
         put_text("You don't have that much gold!\n", 13);
         return;
     }
-    if (!room_for(character.gold, amount)) {
-        put_text("You can't carry that much gold!\n", 13);
+    if (!room_for(character.gold, static_cast<uint64_t>(amount))) {
+        put_text(town_detail::PURSE_FULL_TEXT, 13);
         return;
     }
     put_text("You withdraw ", 13);
