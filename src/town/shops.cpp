@@ -162,8 +162,12 @@ void sell(const Area& area, Character& character, const char* argument) {
         put_text("Please be more specific.\n", 13);
         return;
     }
-    remove_from_pack(character, carried);
     const uint16_t price = item_types[carried].price;
+    if (!town_detail::room_for(character.gold, price)) {
+        put_text(town_detail::PURSE_FULL_TEXT, 13);
+        return;
+    }
+    remove_from_pack(character, carried);
     put_sentence_with_article("You just sold ", item_name(carried), " for ", 13, 15);
     put_price(price);
     character.gold = add_gold(character.gold, price);

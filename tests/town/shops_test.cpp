@@ -208,12 +208,19 @@ TEST_F(TownShopsTest, SellSellsTheLaterOfTwoMatchingItems) {
     EXPECT_EQ(hero.gold, 580u);
 }
 
-TEST_F(TownShopsTest, GoldFromASaleStopsAtTheLargest32BitNumber) {
+// A purse that cannot take the whole price keeps the item: no coin of the price is lost.
+TEST_F(TownShopsTest, ASaleThePurseCannotHoldIsRefusedAndOneThatFillsItGoesThrough) {
     hero.gold = 4294967290u;
-    carry({4});
+    carry({4, 3});
     sell(shop, hero, "long bow");
+    EXPECT_EQ(hero.gold, 4294967290u);
+    EXPECT_EQ(hero.carried[0], 4);
+    hero.gold = 4294967295u - 25u;
+    sell(shop, hero, "dagger");
     EXPECT_EQ(hero.gold, 4294967295u);
-    expect_line(0, {{"You just sold ", 13}, {"a ", 13}, {"long bow", 15}, {" for ", 13}, {"12345", 15},
+    EXPECT_EQ(hero.carried[1], 0);
+    expect_line(0, {{"You can't carry that much gold!", 13}});
+    expect_line(1, {{"You just sold ", 13}, {"a ", 13}, {"dagger", 15}, {" for ", 13}, {"25", 15},
                     {" gold coins.", 13}});
 }
 
