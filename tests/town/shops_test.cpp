@@ -143,11 +143,14 @@ TEST_F(TownShopsTest, BuyingLeavesTheWareInTheShop) {
     EXPECT_EQ(carried_count(hero), 2);
 }
 
+// The gold is looked at before the pack: a ware too dear for a full pack is refused for its price.
 TEST_F(TownShopsTest, BuyWithAFullPackPaysNothing) {
     carry({5, 5, 5, 5, 5, 5, 5, 5, 5, 5});
     buy(shop, hero, "dagger");
+    buy(shop, hero, "long bow");
     expect_line(0, {{"Your are carrying too many items.", 13}});
-    expect_line(1, {});
+    expect_line(1, {{"You don't have that much gold!", 13}});
+    expect_line(2, {});
     EXPECT_EQ(hero.gold, 500u);
 }
 
