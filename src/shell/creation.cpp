@@ -1,4 +1,6 @@
 // Character creation: the tables of races and orders, the dialogue, and the starting state.
+#include <cstring>
+
 #include "console/console.h"
 #include "shell/shell.h"
 
@@ -55,7 +57,8 @@ int create_character(Character& character) {
     put_text("\nEnter Name (8 letters): ", 14);
     read_text(character.name, 8);
     if (character.name[0] == '\0') return ABORTED;
-    character.name[8] = '\0';
+    // Letters typed and erased again may still stand behind the end; the file keeps zeros there.
+    for (size_t i = std::strlen(character.name); i < sizeof character.name; ++i) character.name[i] = '\0';
     beep();
 
     put_text("\n\n1:Human 2:Elf 3:Gnome 4:Dwarf 5:Goblin 6:Half-Ogre", 13);

@@ -40,6 +40,7 @@ const DialogueCase DIALOGUE_CASES[] = {
     {"Tarn\n7\n-1\n4\n7\n-1\n1\n", 0, "Tarn", 3, 0, 3, 3, 3},
     {"Longername\n6\n6\n", 0, "Longerna", 5, 5, 1, 1, 3},
     {"Ab\b\bTom\n+2\n 3x\n", 0, "Tom", 1, 2, 1, 1, 3},
+    {"Tarnabcdef\b\b\b\b\b\b\n4\n1\n", 0, "Tarn", 3, 0, 1, 1, 3},  // letters erased past the limit
 };
 
 TEST(Creation, AbortsAndRepeatedPrompts) {
@@ -53,6 +54,9 @@ TEST(Creation, AbortsAndRepeatedPrompts) {
         EXPECT_EQ(create_character(character), c.result);
         EXPECT_TRUE(host.keys.empty());
         EXPECT_EQ(std::string(character.name), c.name);
+        // Erased letters leave nothing behind the name's end: those bytes go into the file.
+        for (size_t i = std::strlen(character.name); i < sizeof character.name; ++i)
+            EXPECT_EQ(character.name[i], '\0') << "name byte " << i;
         EXPECT_EQ(character.gold, 0u);
         if (c.race >= 0) {
             EXPECT_EQ(character.race, c.race);
