@@ -35,8 +35,8 @@ int load_character(Character& character) {
     put_text("\nEXISTING CHARACTERS:", 12);
     int n = 1;
     do {
-        char line[32];
-        std::snprintf(line, sizeof line, "\n%2d: %.12s", n, found_name);
+        char line[FOUND_NAME_SIZE + 16];
+        std::snprintf(line, sizeof line, "\n%2d: %s", n, found_name);
         put_text(line, 10);
         ++n;
     } while (find_next_file() == 0);
@@ -49,8 +49,8 @@ int load_character(Character& character) {
     for (int i = 1; i < k; ++i) {
         if (find_next_file() != 0) return -1;
     }
-    char line[40];
-    std::snprintf(line, sizeof line, "\nLOADiNG... %.12s\n", found_name);
+    char line[FOUND_NAME_SIZE + 16];
+    std::snprintf(line, sizeof line, "\nLOADiNG... %s\n", found_name);
     put_text(line, 15);
 
     uint8_t bytes[CHARACTER_SIZE];

@@ -128,12 +128,18 @@ TEST_F(CharacterFiles, NoFilesIsSaidInLightRed) {
 
 TEST_F(CharacterFiles, AFileNameOnDiskIsListedButTheStoredNameIsKept) {
     write_file("hero.chr", bytes_of(sample("Tarn")));
+    write_file("wanderer-of-the-moor.chr", bytes_of(sample("Wanda")));
     Character c;
     ASSERT_EQ(load(c, "1\n"), 0);
-    EXPECT_NE(testing::window_text().find(" 1: hero.chr"), std::string::npos);
+    EXPECT_NE(testing::window_text().find(" 1: hero.chr\n 2: wanderer-of-the-moor.chr\n"), std::string::npos);
     EXPECT_EQ(std::string(c.name), "Tarn");
     ASSERT_EQ(save_character(c), 0);
-    EXPECT_EQ(entries("."), (std::vector<std::string>{"TARN.CHR", "hero.chr"}));
+    EXPECT_EQ(entries("."), (std::vector<std::string>{"TARN.CHR", "hero.chr", "wanderer-of-the-moor.chr"}));
+
+    // A name longer than the old short form is shown whole, in the list and while loading.
+    ASSERT_EQ(load(c, "3\n"), 0);
+    EXPECT_NE(testing::window_text().find("LOADiNG... wanderer-of-the-moor.chr"), std::string::npos);
+    EXPECT_EQ(std::string(c.name), "Wanda");
 }
 
 TEST_F(CharacterFiles, HostileNamesAreSavedInsideTheDirectoryAndListed) {
