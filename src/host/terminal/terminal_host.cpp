@@ -513,7 +513,7 @@ void restore_at_exit() {
 
 std::unique_ptr<Host> make_terminal_host(std::string& reason) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        reason = "morvel plays on a terminal: standard input and output must be one (morvel-script plays without)";
+        reason = "standard input and output must be a terminal (morvel-script plays without one)";
         return nullptr;
     }
     if (!terminfo::load(reason)) return nullptr;
