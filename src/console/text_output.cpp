@@ -1,5 +1,6 @@
 // Text into the window: put_text, put_char, new_line, the line advance and the window scroll.
 #include <cstdint>
+#include <cstring>
 
 #include "console/console.h"
 #include "console/console_internal.h"
@@ -12,12 +13,15 @@ namespace {
 // Moves the window's text rectangle up one row; the cells around it keep their contents.
 void scroll_window() {
     const TextWindow& w = text_window;
-    for (int row = w.top + 1; row <= w.bottom; ++row) {
-        if (row - 1 < 0 || row >= SCREEN_ROWS) continue;
-        for (int col = w.left; col < w.right; ++col) {
-            if (col < 0 || col >= SCREEN_COLUMNS) continue;
-            screen.cells[row - 1][col] = screen.cells[row][col];
-        }
+    // The rectangle clipped to the screen once; then each row moves up as one run of cells.
+    const int first_col = w.left < 0 ? 0 : w.left;
+    const int end_col = w.right > SCREEN_COLUMNS ? SCREEN_COLUMNS : w.right;
+    const int first_row = w.top + 1 < 1 ? 1 : w.top + 1;
+    const int last_row = w.bottom > SCREEN_ROWS - 1 ? SCREEN_ROWS - 1 : w.bottom;
+    for (int row = first_row; row <= last_row; ++row) {
+        if (first_col < end_col)
+            std::memcpy(&screen.cells[row - 1][first_col], &screen.cells[row][first_col],
+                        static_cast<size_t>(end_col - first_col) * sizeof(Cell));
         screen.dirty[row - 1] = true;
     }
     for (int col = w.left; col < w.right; ++col)
