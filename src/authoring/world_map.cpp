@@ -78,10 +78,11 @@ std::string world_dot(const LoadedWorld& world) {
             dot << "    " << node_id(map, a) << " [label=\"" << a << "\\n" << label_text(area.name) << "\", shape=" << look.shape
                 << ", fillcolor=\"" << look.fill << "\", fontcolor=" << look.font << "];\n";
             for (int slot = 0; slot < EXIT_SLOTS; ++slot) {
+                if (!index.fields.count(field_key('A', map, a, 10 + slot))) continue;  // no file wrote it
                 const Exit& exit = area.exits[slot];
-                const bool ride = slot == 0 && area.type == AREA_RIDES && index.fields.count(field_key('A', map, a, 10));
+                const bool ride = slot == 0 && area.type == AREA_RIDES;
                 const bool self = exit.map == map && exit.area == a;
-                const bool nowhere = exit.map == 0 && exit.area == 0 && !is_described(index, 'A', 0, 0);
+                const bool nowhere = exit.map == 0 && exit.area == 0;  // where a way without *M points
                 if (!ride && exit.state != EXIT_OPEN && (self || nowhere)) continue;  // a refusal, not a way
                 if (!is_described(index, 'A', exit.map, exit.area)) missing.insert({exit.map, exit.area});
                 edges << "  " << node_id(map, a) << " -> " << node_id(exit.map, exit.area) << " [label=\""

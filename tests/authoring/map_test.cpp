@@ -64,6 +64,20 @@ TEST(MrvMap, ClosedWaysDashedRidesBoldMissingAreasShown) {
     EXPECT_NE(dot.find("label=\"1\\nin a\\\\b\""), std::string::npos) << dot;  // the backslash escaped
 }
 
+// Area 0 of map 0 is where every unwritten exit and every refusal without *M points; describing
+// it must not turn those into ways.
+TEST(MrvMap, OnlyWrittenWaysLeadToAreaZero) {
+    ScratchDirectory directory;
+    directory.write("A.MRV",
+                    "@A 0 { #1 { *S \"zero\" } #N { *M 0 1 } }\n"
+                    "@A 1 { #1 { *S \"one\" } #S { *M 0 0 } #E { *F 0 *S \"A wall.\" } #W { *F 5 } }\n@!\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(run_mrv_map({"."}, out, err), 0);
+    const std::string dot = out.str();
+    const std::string edges = dot.substr(dot.find("  }\n") + 4);
+    EXPECT_EQ(edges, "  m0a0 -> m0a1 [label=\"n\"];\n  m0a1 -> m0a0 [label=\"s\"];\n}\n");
+}
+
 TEST(MrvMap, PictureNeedsDot) {
     const std::string world = fixture("world-guide").string();
     ScratchDirectory directory;
