@@ -114,6 +114,24 @@ create_character() {
     wait_prompt
 }
 
+# The text window's last lines that are not blank.
+last_lines() { screen | head -24 | grep -v '^ *$' | tail -"$1"; }
+
+# Sends keys and waits until the game has answered: the window changed and the prompt is back.
+play() {
+    local before i
+    before=$(screen | head -24)
+    keys "$@"
+    for ((i = 0; i < 200; i++)); do
+        [ "$(screen | head -24)" != "$before" ] && break
+        sleep 0.05
+    done
+    wait_prompt
+}
+
+# Types a command line and Enter, and waits for the answer.
+command_line() { play -l "$1" \; send-keys -t e2e Enter; }
+
 # Waits until the last non-blank line of the text window is a bare prompt '>'.
 wait_prompt() {
     local limit=${1:-10} i
