@@ -1,0 +1,75 @@
+// The whole program on the test host in the current directory: a small world to play in, a
+// character to save, and a run of the program with keys until they run out.
+#pragma once
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "shell/shell.h"
+#include "support/fake_host.h"
+#include "world/world.h"
+
+#ifndef MORVEL_FIXTURES
+#error "MORVEL_FIXTURES names tests/fixtures"
+#endif
+
+namespace morvel::robustness {
+
+// The game shell's fixture world, copied into the current directory.
+inline void copy_shell_world() {
+    std::filesystem::copy_file(std::string(MORVEL_FIXTURES) + "/shell-world/SHELL.MRV", "SHELL.MRV",
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+// A Dwarf Fighter at the gate of the fixture world, with short room descriptions.
+inline Character sample_character(const char* name) {
+    Character c;
+    std::strncpy(c.name, name, 8);
+    c.race = 3;
+    c.level = 1;
+    c.gold = 500;
+    c.stats[STAT_STRENGTH] = 25;
+    c.health_max = 39;
+    c.health = 39;
+    c.weapon = 1;
+    c.armor = 30;
+    c.area = 1;
+    c.attacks_left = 2;
+    c.attacks_per_cycle = 2;
+    return c;
+}
+
+inline std::vector<uint8_t> record_bytes(const Character& c) {
+    std::vector<uint8_t> bytes(CHARACTER_SIZE);
+    character_to_bytes(c, bytes.data());
+    return bytes;
+}
+
+// Runs the program with the keys (the loader's key first) until it ends; how it ended.
+inline std::string play(testing::FakeHost& host, const std::string& keys) {
+    install_host(&host);
+    host.type(keys);
+    std::string ended = "returned";
+    try {
+        run_program();
+    } catch (const testing::ProgramLeft& left) {
+        ended = left.what();
+    }
+    reset_world();
+    return ended;
+}
+
+// The character files the title menu lists, in its order.
+inline std::vector<std::string> listed_characters() {
+    std::vector<std::string> names;
+    for (int found = find_first_file("*.CHR", 0x3F); found == 0; found = find_next_file()) names.push_back(found_name);
+    return names;
+}
+
+// Keys that load the first listed character, make it long-winded (so that its record changes)
+// and end the game, which saves it.
+inline const char* const LOAD_FIRST_AND_LEAVE = "\n21\nlong\nx\n";
+
+}  // namespace morvel::robustness
