@@ -237,13 +237,11 @@ int read_command_body(const BlockSelection& selection, WorldFile& file, int code
     const CommandSpec* command = command_by_code(code);
     if (command == nullptr) return world_fail(file, WORLD_UNKNOWN_COMMAND, "no command has the code " + std::to_string(code));
 
-    int c = read_world_byte(file);
-    while (c == ' ' || c == '\r' || c == '\n') c = read_world_byte(file);
+    int c = read_past_white_space(file);
     if (c < 0) return world_fail(file, WORLD_CANNOT_OPEN, "the file ends before the '{' of the command's body");
     if (c != '{') {
         return world_fail(file, WORLD_SYNTAX,
-                          std::string("expected white space and '{' after the command letter, found ") + describe_byte(c) +
-                              (c == '\t' ? " (only spaces and line ends may stand here)" : ""));
+                          "expected white space and '{' after the command letter, " + found_instead_of_brace(c));
     }
     const int open_line = file.byte_line;
     const int open_column = file.byte_column;

@@ -96,13 +96,12 @@ int read_block(WorldFile& file, const BlockSpec& block, BlockSelection& selectio
         return world_fail_at(file, block.error_past_end, file.mark_line, file.mark_column, why);
     }
     selection.*block.index = n;
-    int c = read_world_byte(file);
-    while (c == ' ' || c == '\r' || c == '\n') c = read_world_byte(file);
+    int c = read_past_white_space(file);
     if (c < 0) return world_fail(file, WORLD_UNEXPECTED_EOF, "the file ends before the '{' of the block");
     if (c != '{') {
         return world_fail(file, WORLD_SYNTAX,
-                          "expected white space and '{' after the " + std::string(block.what) + " number, found " +
-                              describe_byte(c) + (c == '\t' ? " (only spaces and line ends may stand here)" : ""));
+                          "expected white space and '{' after the " + std::string(block.what) + " number, " +
+                              found_instead_of_brace(c));
     }
     int block_index = 0;
     if (file.trace != nullptr) {

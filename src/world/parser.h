@@ -44,4 +44,10 @@ Text store_scratch_text(long length, size_t min_size);
 // A byte for an explanation: 'x', "a tab", "byte 0x1F".
 std::string describe_byte(int c);
 
+// Reads past white space (space, CR and LF; a tab is none) and returns the byte after it, which
+// should be a '{'; -1 at the end of the file.
+int read_past_white_space(WorldFile& file);
+// What stood where that '{' should, for an explanation, with a hint when it is a tab.
+std::string found_instead_of_brace(int c);
+
 }  // namespace morvel

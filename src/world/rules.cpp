@@ -31,6 +31,16 @@ std::string describe_byte(int c) {
     return std::string("'") + static_cast<char>(c) + "'";
 }
 
+int read_past_white_space(WorldFile& file) {
+    int c = read_world_byte(file);
+    while (c == ' ' || c == '\r' || c == '\n') c = read_world_byte(file);
+    return c;
+}
+
+std::string found_instead_of_brace(int c) {
+    return "found " + describe_byte(c) + (c == '\t' ? " (only spaces and line ends may stand here)" : "");
+}
+
 int16_t read_world_number(WorldFile& file) {
     int c = read_world_byte(file);
     while (!is_digit(c)) {
@@ -85,12 +95,11 @@ int skip_comment(WorldFile& file, int line, int column) {
 
 int read_attack_pair(WorldFile& file, MonsterAttack& pair) {
     pair = MonsterAttack{};
-    int c = read_world_byte(file);
-    while (c == ' ' || c == '\r' || c == '\n') c = read_world_byte(file);
+    int c = read_past_white_space(file);
     if (c < 0) return world_fail(file, WORLD_CANNOT_OPEN, "the file ends where an attack pair's '{' should come");
     if (c != '{') {
         return world_fail(file, WORLD_SYNTAX,
-                          "an attack pair must start with '{' after white space, found " + describe_byte(c));
+                          "an attack pair must start with '{' after white space, " + found_instead_of_brace(c));
     }
     for (c = read_world_byte(file); c >= 0 && c != '}'; c = read_world_byte(file)) {
         if (c != '*') continue;
