@@ -126,7 +126,6 @@ const CommandSpec COMMANDS[] = {
 };
 
 bool is_area_text_code(int code) { return code >= 1 && code <= 3; }
-bool is_exit_code(int code) { return code >= 10 && code <= 19; }
 
 std::string negative(const char* what, int16_t n) {
     return std::string(what) + " reads as " + std::to_string(n) +
@@ -165,7 +164,7 @@ int read_reference_form(WorldFile& file, CommandValues& values, int code) {
     if (m < 0) return world_fail_at(file, WORLD_BAD_VALUE, map_line, map_column, negative("the map of *M", m));
     const int16_t a = read_world_number(file);
     if (a < 0) return world_fail_at(file, WORLD_BAD_VALUE, file.mark_line, file.mark_column, negative("the area of *M", a));
-    if ((is_area_text_code(code) || is_exit_code(code)) && m >= MAP_COUNT) {
+    if (m >= MAP_COUNT) {
         return world_fail_at(file, WORLD_MAP_TOO_HIGH, map_line, map_column,
                              "*M names map " + std::to_string(m) + "; only maps 0 and 1 exist");
     }

@@ -48,6 +48,7 @@ const ErrorCase CASES[] = {
     {"map-negative.mrv", WORLD_MAP_TOO_HIGH, 1, 4},
     {"exit-map-2.mrv", WORLD_MAP_TOO_HIGH, 1, 16},
     {"shared-map-2.mrv", WORLD_MAP_TOO_HIGH, 1, 16},
+    {"reference-map-2.mrv", WORLD_MAP_TOO_HIGH, 1, 16},
     {"area-256.mrv", WORLD_AREA_TOO_HIGH, 2, 4},
     {"area-negative.mrv", WORLD_AREA_TOO_HIGH, 1, 4},
     {"shared-area-256.mrv", WORLD_AREA_TOO_HIGH, 1, 18},
