@@ -12,12 +12,24 @@ namespace morvel::terminfo {
 namespace {
 
 TERMINAL* loaded = nullptr;
+std::string* expanding = nullptr;
 
-std::string capability(const char* name) {
-    char* s = tigetstr(name);
-    if (s == nullptr || s == reinterpret_cast<char*>(-1)) return "";
-    return s;
+int collect(int ch) {
+    if (expanding != nullptr) *expanding += static_cast<char>(ch);
+    return ch;
 }
+
+// A string capability as bytes to write: tputs works out its padding ($<..>).
+std::string expand(const char* s) {
+    std::string out;
+    if (s == nullptr || s == reinterpret_cast<char*>(-1)) return out;
+    expanding = &out;
+    tputs(s, 1, collect);
+    expanding = nullptr;
+    return out;
+}
+
+std::string capability(const char* name) { return expand(tigetstr(name)); }
 
 }  // namespace
 
@@ -39,10 +51,10 @@ void release_loaded() {
 
 std::string light_blue() {
     int colours = tigetnum("colors");
-    std::string setaf = capability("setaf");
-    if (setaf.empty() || colours < 8) return capability("bold");
-    if (colours >= 16) return tiparm(setaf.c_str(), 12);
-    return capability("bold") + tiparm(setaf.c_str(), 4);
+    char* setaf = tigetstr("setaf");
+    if (setaf == nullptr || setaf == reinterpret_cast<char*>(-1) || colours < 8) return capability("bold");
+    if (colours >= 16) return expand(tiparm(setaf, 12));
+    return capability("bold") + expand(tiparm(setaf, 4));
 }
 
 std::string normal() { return capability("sgr0"); }
