@@ -24,6 +24,7 @@ void on_signal(int number) {
     switch (number) {
         case SIGHUP: hang_up_note = 1; quit_note = 1; break;
         case SIGINT:
+        case SIGQUIT:
         case SIGTERM: quit_note = 1; break;
         case SIGTSTP: suspend_note = 1; break;
         case SIGCONT: resumed_note = 1; break;
@@ -61,7 +62,7 @@ void install() {
             fcntl(fd, F_SETFD, FD_CLOEXEC);
         }
     }
-    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH}) handle(number);
+    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH}) handle(number);
     signal(SIGPIPE, SIG_IGN);
 }
 

@@ -5,7 +5,7 @@
 namespace morvel::terminal_signals {
 
 struct Notes {
-    bool quit = false;     // SIGINT, SIGTERM, SIGHUP
+    bool quit = false;     // SIGINT, SIGQUIT, SIGTERM, SIGHUP
     bool hang_up = false;  // SIGHUP among them
     bool suspend = false;  // SIGTSTP
     bool resumed = false;  // SIGCONT
