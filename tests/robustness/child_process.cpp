@@ -4,6 +4,8 @@
 
 #include <signal.h>
 #include <sys/ptrace.h>
+#include <sys/syscall.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,17 +73,33 @@ std::string run_in_child(const std::function<std::string()>& body) {
     return report == "ok" ? "" : report;
 }
 
-bool run_killed_at_system_call(const std::function<void()>& body, int n) {
+namespace {
+
+// A child stopped before body, traced by this process; body's result is its exit status.
+pid_t start_traced_child(const std::function<int()>& body) {
     std::fflush(nullptr);
     const pid_t child = fork();
-    if (child < 0) return false;
-    if (child == 0) {
-        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(3);
-        raise(SIGSTOP);  // the tracer starts counting from here
-        body();
-        _exit(0);
-    }
-    int status = 0;
+    if (child != 0) return child;
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(101);
+    raise(SIGSTOP);  // the tracer starts counting from here
+    _exit(body() & 0xFF);
+}
+
+// The number of the system call the traced child is entering; -1 where this cannot be read.
+long call_number(pid_t child) {
+#if defined(__x86_64__)
+    user_regs_struct registers{};
+    if (ptrace(PTRACE_GETREGS, child, nullptr, &registers) != 0) return -1;
+    return static_cast<long>(registers.orig_rax);
+#else
+    (void)child;
+    return -1;
+#endif
+}
+
+// Runs the traced child to the entry of its n-th system call among those `counted` accepts
+// (every call for nullptr): true there, false when the child ended first (then `status` says how).
+bool run_to_call(pid_t child, int n, bool (*counted)(long number), int& status) {
     if (!wait_for(child, status) || !WIFSTOPPED(status)) return false;
     ptrace(PTRACE_SETOPTIONS, child, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
     int entries = 0;
@@ -97,12 +115,65 @@ bool run_killed_at_system_call(const std::function<void()>& body, int n) {
             continue;
         }
         inside_call = !inside_call;
-        if (inside_call && ++entries == n) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            return true;
-        }
+        if (inside_call && (counted == nullptr || counted(call_number(child))) && ++entries == n) return true;
     }
+}
+
+bool is_file_call(long number) {
+    switch (number) {
+        case SYS_open: case SYS_openat: case SYS_creat: case SYS_write: case SYS_pwrite64: case SYS_writev:
+        case SYS_fsync: case SYS_fdatasync: case SYS_close: case SYS_rename: case SYS_renameat: case SYS_renameat2:
+        case SYS_unlink: case SYS_unlinkat: case SYS_fstat: case SYS_newfstatat: case SYS_lseek: case SYS_ftruncate:
+            return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+bool run_killed_at_system_call(const std::function<void()>& body, int n) {
+    const pid_t child = start_traced_child([&] {
+        body();
+        return 0;
+    });
+    if (child < 0) return false;
+    int status = 0;
+    if (!run_to_call(child, n, nullptr, status)) return false;
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return true;
+}
+
+FailedCall run_with_failing_file_call(const std::function<int()>& body, int n, int error) {
+    FailedCall result;
+#if defined(__x86_64__)
+    const pid_t child = start_traced_child(body);
+    if (child < 0) return result;
+    int status = 0;
+    result.made = run_to_call(child, n, is_file_call, status);
+    if (result.made) {
+        // The call is turned into none at its entry, and its result into the error at its exit.
+        user_regs_struct registers{};
+        ptrace(PTRACE_GETREGS, child, nullptr, &registers);
+        result.number = static_cast<long>(registers.orig_rax);
+        registers.orig_rax = static_cast<unsigned long long>(-1);
+        ptrace(PTRACE_SETREGS, child, nullptr, &registers);
+        ptrace(PTRACE_SYSCALL, child, nullptr, nullptr);
+        wait_for(child, status);
+        ptrace(PTRACE_GETREGS, child, nullptr, &registers);
+        registers.rax = static_cast<unsigned long long>(-error);
+        ptrace(PTRACE_SETREGS, child, nullptr, &registers);
+        ptrace(PTRACE_DETACH, child, nullptr, nullptr);
+        wait_for(child, status);
+    }
+    result.ended = WIFEXITED(status);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#else
+    (void)body;
+    (void)n;
+    (void)error;
+#endif
+    return result;
 }
 
 bool can_trace_children() {

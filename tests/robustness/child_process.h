@@ -1,5 +1,5 @@
 // Faults from outside the program, made on a child process: a child that reports back, and a
-// child traced system call by system call and killed at a chosen one.
+// child traced system call by system call, killed at a chosen one or seeing it fail.
 #pragma once
 
 #include <functional>
@@ -15,6 +15,17 @@ std::string run_in_child(const std::function<std::string()>& body);
 // of its n-th system call (from 1, counted from the start of body), before the call is made.
 // True when the child was killed there, false when body finished with fewer calls.
 bool run_killed_at_system_call(const std::function<void()>& body, int n);
+
+// Runs body in a traced child whose n-th file system call (open, write, sync, close, rename,
+// unlink, stat and the like; from 1) fails with `error` instead of being made. `made` is false
+// when body finished with fewer such calls, or where calls cannot be changed (x86-64 only).
+struct FailedCall {
+    bool made = false;
+    long number = -1;   // the system call that failed
+    bool ended = false;  // the child exited (rather than died)
+    int status = -1;     // its exit status: body's result, low 8 bits
+};
+FailedCall run_with_failing_file_call(const std::function<int()>& body, int n, int error);
 
 // False where this process may not trace its children (then the kill test cannot run).
 bool can_trace_children();

@@ -9,11 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <sched.h>
+#include <sys/syscall.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,40 @@ TEST_F(SaveFaults, AProcessKilledAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
     ASSERT_EQ(save_character(new_tarn), 0);
     EXPECT_EQ(file_bytes("TARN.CHR"), new_bytes);
     EXPECT_EQ(entries("."), std::vector<std::string>{"TARN.CHR"});
+}
+
+TEST_F(SaveFaults, AFileCallThatFailsAnywhereLeavesTheOldFileOrTheNewOneWhole) {
+    if (!robustness::can_trace_children()) GTEST_SKIP() << "this process may not trace its children";
+    const std::vector<uint8_t> old_bytes = record_bytes(old_tarn);
+    const std::vector<uint8_t> new_bytes = record_bytes(new_tarn);
+    std::set<long> refusing;  // the calls whose failure fails the save
+    int calls = 0;
+    for (int n = 1; n < 100; ++n) {
+        SCOPED_TRACE("file call " + std::to_string(n) + " fails");
+        ASSERT_EQ(save_character(old_tarn), 0);
+        const robustness::FailedCall failed =
+            robustness::run_with_failing_file_call([&] { return save_character(new_tarn) == 0 ? 0 : 1; }, n, EIO);
+        ASSERT_TRUE(failed.ended) << "the saving process died";
+        if (!failed.made && n == 1 && failed.status != 0) GTEST_SKIP() << "system calls cannot be changed here";
+        const std::vector<uint8_t> now = file_bytes("TARN.CHR");
+        EXPECT_EQ(entries("."), std::vector<std::string>{"TARN.CHR"});
+        if (!failed.made) {
+            EXPECT_EQ(failed.status, 0);
+            EXPECT_EQ(now, new_bytes);
+            calls = n - 1;
+            break;
+        }
+        if (failed.status == 1) {
+            refusing.insert(failed.number);
+            EXPECT_EQ(now, old_bytes) << "a failed save changed the file (call " << failed.number << ")";
+        } else {
+            EXPECT_EQ(failed.status, 0);
+            EXPECT_EQ(now, new_bytes) << "a save that said it worked did not (call " << failed.number << ")";
+        }
+    }
+    EXPECT_TRUE(refusing.count(SYS_openat) + refusing.count(SYS_open) == 1);
+    for (long call : {SYS_write, SYS_fsync, SYS_close, SYS_rename}) EXPECT_EQ(refusing.count(call), 1u) << call;
+    std::printf("the save makes %d file calls; failing each, %zu of them fail the save\n", calls, refusing.size());
 }
 
 TEST_F(SaveFaults, AWriteCutShortAtAnyByteLeavesTheOldFileWhole) {
