@@ -2,7 +2,8 @@
 // record (as a character file would hold it; a record the loader refuses is skipped); the rest
 // are keys for the command-line editor, one byte each, 0x01 followed by scan code and character
 // for any other key. Each line is parsed and dispatched as in a game, until the keys run out or
-// the player leaves. After every turn the record and the place must still hold together.
+// the player leaves. After every turn the record and the place must still hold together; at the
+// end the character saves and reads back byte for byte.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -126,5 +127,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // the keys ran out inside a line: the end of this game
     }
     restore_world();
+
+    // The game's end: the character as played is saved and reads back the same.
+    const fuzzing::InScratchDirectory scratch;
+    fuzzing::clear_directory();
+    fuzzing::require(save_character(character) == 0, "the character saves");
+    char file_name[13];
+    character_file_name(character.name, file_name);
+    const std::vector<uint8_t> saved = fuzzing::read_file(file_name);
+    uint8_t expected[CHARACTER_SIZE];
+    character_to_bytes(character, expected);
+    fuzzing::require(saved.size() == CHARACTER_SIZE && std::memcmp(saved.data(), expected, CHARACTER_SIZE) == 0,
+                     "the saved file holds the record");
     return 0;
 }
