@@ -3,8 +3,8 @@
 # Usage in a test: source lib.sh MORVEL WORLD_DIR
 set -u
 
-MORVEL=$1
-WORLD=$2
+MORVEL=$(realpath "$1")
+WORLD=$(realpath "$2")
 
 if ! command -v tmux >/dev/null 2>&1; then
     echo "SKIP: tmux is not installed (Debian package tmux); the end-to-end tests need it"
@@ -26,7 +26,11 @@ tm() { tmux -S "$WORK/tmux.sock" -f "$WORK/tmux.conf" "$@"; }
 
 cleanup() {
     tm kill-server >/dev/null 2>&1
-    rm -rf "$WORK"
+    # A game ended by the hang-up may still be saving into the play directory.
+    for ((i = 0; i < 40; i++)); do
+        rm -rf "$WORK" 2>/dev/null && [ ! -e "$WORK" ] && break
+        sleep 0.05
+    done
 }
 trap cleanup EXIT
 

@@ -122,6 +122,7 @@ public:
         if (text_mode_) return;  // mode 3 again: the grid is cleared and drawn as usual
         leave_plain_input();     // ncurses keeps the terminal's own settings for the way out
         std::fflush(stdout);
+        use_tioctl(TRUE);  // the size the terminal reports, never a stale LINES or COLUMNS
         if (newterm(nullptr, stdout, stdin) == nullptr) {
             std::fputs("morvel: the terminal cannot be used for the screen\n", stderr);
             std::exit(1);
