@@ -1,5 +1,6 @@
-// The terminal host: the cell grid drawn with ncursesw, keys through the key decoder, time,
-// the bell, suspend and resize, and the terminal restored on every way out.
+// The terminal host: the session on the terminal (plain output, keys through the key decoder,
+// keyboard modes, signals, suspend and resize, time, the bell) and the way out that gives the
+// terminal back; the cells are drawn by CellScreen.
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -17,9 +18,9 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "host/terminal/cell_screen.h"
 #include "host/terminal/glyphs.h"
 #include "host/terminal/key_reader.h"
-#include "host/terminal/palette.h"
 #include "host/terminal/signals.h"
 #include "host/terminal/terminal.h"
 #include "host/terminal/terminfo.h"
@@ -129,54 +130,26 @@ public:
         }
         terminfo::release_loaded();
         text_mode_ = true;
-        if (has_colors()) {
-            start_color();
-            colours_ = COLORS;
-        }
         cbreak();
         noecho();
         nonl();
         intrflush(stdscr, FALSE);
         typeahead(-1);
-        idlok(stdscr, TRUE);
-        scrollok(stdscr, FALSE);
-        leaveok(stdscr, FALSE);
         wrefresh(stdscr);  // enters the screen: the keyboard modes belong to it
         ask_terminal();
         start_keys();
-        too_small_ = LINES < SCREEN_ROWS || COLS < SCREEN_COLUMNS;
-        full_redraw_ = true;
-        if (too_small_) show_size_request();
+        cells_.start(utf8_);
     }
 
-    void present(Screen& screen) override {
+    void present(Screen& shown) override {
         service();
-        std::memcpy(grid_, screen.cells, sizeof grid_);
-        cursor_x_ = screen.cursor_x;
-        cursor_y_ = screen.cursor_y;
-        bool dirty[SCREEN_ROWS];
-        std::memcpy(dirty, screen.dirty, sizeof dirty);
-        int scrolls = screen.scrolls;
-        int scroll_top = screen.scroll_top;
-        int scroll_bottom = screen.scroll_bottom;
-        for (bool& d : screen.dirty) d = false;
-        screen.cursor_moved = false;
-        screen.scrolls = 0;
-
-        if (!text_mode_ || gone_) return;
-        if (too_small_) {
-            full_redraw_ = true;
-            return;
+        if (text_mode_ && !gone_) {
+            cells_.show(shown);
+        } else {
+            for (bool& d : shown.dirty) d = false;
+            shown.cursor_moved = false;
+            shown.scrolls = 0;
         }
-        if (full_redraw_) {
-            redraw_all();
-            return;
-        }
-        if (scrolls > 0) scroll_shown(scroll_top, scroll_bottom, scrolls);
-        for (int row = 0; row < SCREEN_ROWS; ++row)
-            if (dirty[row]) draw_row(row);
-        wmove(stdscr, cursor_y_, cursor_x_);
-        wrefresh(stdscr);
     }
 
     bool key_waiting() override {
@@ -261,7 +234,7 @@ private:
     void prepare_input() {
         if (!text_mode_) enter_plain_input();
         service();
-        if (text_mode_ && too_small_) reader_.drop_keys();
+        if (text_mode_ && cells_.too_small()) reader_.drop_keys();
     }
 
     // Acts on what the signal handlers and the input noted, at a point where that is safe.
@@ -381,7 +354,7 @@ private:
             reset_prog_mode();
         }
         start_keys();
-        full_redraw_ = true;
+        cells_.redraw_later();
     }
 
     void resized() {
@@ -389,97 +362,7 @@ private:
         winsize size{};
         if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
             resizeterm(size.ws_row, size.ws_col);
-        too_small_ = LINES < SCREEN_ROWS || COLS < SCREEN_COLUMNS;
-        if (too_small_) {
-            show_size_request();
-        } else {
-            redraw_all();
-        }
-    }
-
-    // One centred line in place of the game while the terminal is smaller than 80x25.
-    void show_size_request() {
-        char text[96];
-        std::snprintf(text, sizeof text, "Please make the terminal at least 80x25 (it is %dx%d now)", COLS, LINES);
-        int length = static_cast<int>(std::strlen(text));
-        if (length > COLS) length = COLS;
-        werase(stdscr);
-        wattrset(stdscr, A_NORMAL);
-        mvwaddnstr(stdscr, LINES / 2, (COLS - length) / 2, text, length);
-        curs_set(0);
-        wrefresh(stdscr);
-        full_redraw_ = true;
-    }
-
-    // Every cell drawn from the grid, the terminal repainted in full.
-    void redraw_all() {
-        wclear(stdscr);
-        for (int row = 0; row < SCREEN_ROWS; ++row) {
-            for (int col = 0; col < SCREEN_COLUMNS; ++col) known_[row][col] = false;
-            draw_row(row);
-        }
-        curs_set(1);
-        wmove(stdscr, cursor_y_, cursor_x_);
-        wrefresh(stdscr);
-        full_redraw_ = false;
-    }
-
-    // The window scrolled: the same rows scrolled on the terminal, so that only the new
-    // bottom row has to be written.
-    void scroll_shown(int top, int bottom, int count) {
-        int height = bottom - top + 1;
-        if (top < 0 || bottom >= SCREEN_ROWS || height < 2 || count >= height) return;
-        wsetscrreg(stdscr, top, bottom);
-        scrollok(stdscr, TRUE);
-        wscrl(stdscr, count);
-        scrollok(stdscr, FALSE);
-        wsetscrreg(stdscr, 0, LINES - 1);
-        for (int row = top; row <= bottom; ++row) {
-            for (int col = 0; col < SCREEN_COLUMNS; ++col) {
-                bool moved = row + count <= bottom;
-                shown_[row][col] = moved ? shown_[row + count][col] : Cell{};
-                known_[row][col] = moved && known_[row + count][col];
-            }
-        }
-    }
-
-    void draw_row(int row) {
-        for (int col = 0; col < SCREEN_COLUMNS; ++col) {
-            const Cell& cell = grid_[row][col];
-            if (known_[row][col] && shown_[row][col].ch == cell.ch && shown_[row][col].attr == cell.attr) continue;
-            draw_cell(row, col, cell);
-            shown_[row][col] = cell;
-            known_[row][col] = true;
-        }
-    }
-
-    void draw_cell(int row, int col, const Cell& cell) {
-        palette::Look look = palette::look_for(cell.attr, colours_);
-        attr_t attributes = A_NORMAL;
-        if (look.bold) attributes |= A_BOLD;
-        if (look.blink) attributes |= A_BLINK;
-        if (look.reverse) attributes |= A_REVERSE;
-        short pair = look.foreground >= 0 ? pair_for(look.foreground, look.background) : 0;
-        if (utf8_) {
-            wchar_t text[2] = {static_cast<wchar_t>(cp437_to_unicode(cell.ch)), L'\0'};
-            cchar_t c;
-            setcchar(&c, text, attributes, pair, nullptr);
-            mvwadd_wch(stdscr, row, col, &c);
-        } else {
-            auto ch = static_cast<chtype>(static_cast<unsigned char>(glyphs::ascii(cell.ch)));
-            mvwaddch(stdscr, row, col, ch | attributes | static_cast<chtype>(COLOR_PAIR(pair)));
-        }
-    }
-
-    // Colour pairs are made as the screen first needs them.
-    short pair_for(int foreground, int background) {
-        if (foreground < 0 || foreground > 15 || background < 0 || background > 7) return 0;
-        short& pair = pairs_[foreground][background];
-        if (pair == 0 && next_pair_ < COLOR_PAIRS && next_pair_ < 256) {
-            pair = static_cast<short>(next_pair_++);
-            init_pair(pair, static_cast<short>(foreground), static_cast<short>(background));
-        }
-        return pair;
+        cells_.resized();
     }
 
     KeyReader reader_{STDIN_FILENO};
@@ -491,17 +374,8 @@ private:
     bool xterm_ = false;
     bool quit_ = false;
     bool gone_ = false;
-    bool too_small_ = false;
-    bool full_redraw_ = true;
     termios saved_{};
-    int colours_ = 0;
-    short pairs_[16][8] = {};
-    int next_pair_ = 1;
-    Cell grid_[SCREEN_ROWS][SCREEN_COLUMNS];
-    Cell shown_[SCREEN_ROWS][SCREEN_COLUMNS];
-    bool known_[SCREEN_ROWS][SCREEN_COLUMNS] = {};
-    int cursor_x_ = 0;
-    int cursor_y_ = 0;
+    CellScreen cells_;
     Clock::time_point last_bell_{};
 };
 

@@ -1,0 +1,149 @@
+// Drawing the cell grid with ncursesw: glyphs, colours, the cursor and scrolls.
+#include "host/terminal/cell_screen.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "host/terminal/glyphs.h"
+#include "host/terminal/palette.h"
+
+// Last: its macros would clash with names above.
+#include <curses.h>
+
+namespace morvel {
+
+void CellScreen::start(bool utf8) {
+    utf8_ = utf8;
+    if (has_colors()) {
+        start_color();
+        colours_ = COLORS;
+    }
+    idlok(stdscr, TRUE);
+    scrollok(stdscr, FALSE);
+    leaveok(stdscr, FALSE);
+    too_small_ = LINES < SCREEN_ROWS || COLS < SCREEN_COLUMNS;
+    full_redraw_ = true;
+    if (too_small_) show_size_request();
+}
+
+void CellScreen::show(Screen& shown_screen) {
+    std::memcpy(grid_, shown_screen.cells, sizeof grid_);
+    cursor_x_ = shown_screen.cursor_x;
+    cursor_y_ = shown_screen.cursor_y;
+    bool dirty[SCREEN_ROWS];
+    std::memcpy(dirty, shown_screen.dirty, sizeof dirty);
+    int scrolls = shown_screen.scrolls;
+    for (bool& d : shown_screen.dirty) d = false;
+    shown_screen.cursor_moved = false;
+    shown_screen.scrolls = 0;
+
+    if (too_small_) {
+        full_redraw_ = true;
+        return;
+    }
+    if (full_redraw_) {
+        redraw_all();
+        return;
+    }
+    if (scrolls > 0) scroll_shown(shown_screen.scroll_top, shown_screen.scroll_bottom, scrolls);
+    for (int row = 0; row < SCREEN_ROWS; ++row)
+        if (dirty[row]) draw_row(row);
+    wmove(stdscr, cursor_y_, cursor_x_);
+    wrefresh(stdscr);
+}
+
+void CellScreen::resized() {
+    too_small_ = LINES < SCREEN_ROWS || COLS < SCREEN_COLUMNS;
+    if (too_small_) {
+        show_size_request();
+    } else {
+        redraw_all();
+    }
+}
+
+// One centred line in place of the game while the terminal is smaller than 80x25.
+void CellScreen::show_size_request() {
+    char text[96];
+    std::snprintf(text, sizeof text, "Please make the terminal at least 80x25 (it is %dx%d now)", COLS, LINES);
+    int length = static_cast<int>(std::strlen(text));
+    if (length > COLS) length = COLS;
+    werase(stdscr);
+    wattrset(stdscr, A_NORMAL);
+    mvwaddnstr(stdscr, LINES / 2, (COLS - length) / 2, text, length);
+    curs_set(0);
+    wrefresh(stdscr);
+    full_redraw_ = true;
+}
+
+// Every cell drawn from the grid, the terminal repainted in full.
+void CellScreen::redraw_all() {
+    wclear(stdscr);
+    for (int row = 0; row < SCREEN_ROWS; ++row) {
+        for (int col = 0; col < SCREEN_COLUMNS; ++col) known_[row][col] = false;
+        draw_row(row);
+    }
+    curs_set(1);
+    wmove(stdscr, cursor_y_, cursor_x_);
+    wrefresh(stdscr);
+    full_redraw_ = false;
+}
+
+// The window scrolled: the same rows scrolled on the terminal, so that only the new bottom row
+// has to be written.
+void CellScreen::scroll_shown(int top, int bottom, int count) {
+    int height = bottom - top + 1;
+    if (top < 0 || bottom >= SCREEN_ROWS || height < 2 || count >= height) return;
+    wsetscrreg(stdscr, top, bottom);
+    scrollok(stdscr, TRUE);
+    wscrl(stdscr, count);
+    scrollok(stdscr, FALSE);
+    wsetscrreg(stdscr, 0, LINES - 1);
+    for (int row = top; row <= bottom; ++row) {
+        for (int col = 0; col < SCREEN_COLUMNS; ++col) {
+            bool moved = row + count <= bottom;
+            shown_[row][col] = moved ? shown_[row + count][col] : Cell{};
+            known_[row][col] = moved && known_[row + count][col];
+        }
+    }
+}
+
+void CellScreen::draw_row(int row) {
+    for (int col = 0; col < SCREEN_COLUMNS; ++col) {
+        const Cell& cell = grid_[row][col];
+        if (known_[row][col] && shown_[row][col].ch == cell.ch && shown_[row][col].attr == cell.attr) continue;
+        draw_cell(row, col, cell);
+        shown_[row][col] = cell;
+        known_[row][col] = true;
+    }
+}
+
+void CellScreen::draw_cell(int row, int col, const Cell& cell) {
+    palette::Look look = palette::look_for(cell.attr, colours_);
+    attr_t attributes = A_NORMAL;
+    if (look.bold) attributes |= A_BOLD;
+    if (look.blink) attributes |= A_BLINK;
+    if (look.reverse) attributes |= A_REVERSE;
+    short pair = look.foreground >= 0 ? pair_for(look.foreground, look.background) : 0;
+    if (utf8_) {
+        wchar_t text[2] = {static_cast<wchar_t>(cp437_to_unicode(cell.ch)), L'\0'};
+        cchar_t c;
+        setcchar(&c, text, attributes, pair, nullptr);
+        mvwadd_wch(stdscr, row, col, &c);
+    } else {
+        auto ch = static_cast<chtype>(static_cast<unsigned char>(glyphs::ascii(cell.ch)));
+        mvwaddch(stdscr, row, col, ch | attributes | static_cast<chtype>(COLOR_PAIR(pair)));
+    }
+}
+
+// Colour pairs are made as the screen first needs them.
+short CellScreen::pair_for(int foreground, int background) {
+    if (foreground < 0 || foreground > 15 || background < 0 || background > 7) return 0;
+    short& pair = pairs_[foreground][background];
+    if (pair == 0 && next_pair_ < COLOR_PAIRS && next_pair_ < 256) {
+        pair = static_cast<short>(next_pair_++);
+        init_pair(pair, static_cast<short>(foreground), static_cast<short>(background));
+    }
+    return pair;
+}
+
+}  // namespace morvel

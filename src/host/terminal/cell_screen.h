@@ -1,0 +1,44 @@
+// The 80x25 cell grid drawn on the terminal with ncursesw: only the cells that changed, the
+// window's scrolls done by the terminal, the whole grid again after a resize or suspend, and the
+// request for a larger terminal while it is too small.
+#pragma once
+
+#include "console/console.h"
+
+namespace morvel {
+
+class CellScreen {
+public:
+    // After ncurses has started: colours and the terminal's size.
+    void start(bool utf8);
+    // Takes the grid, the cursor, the dirty rows and the scrolls of a present, and clears the
+    // screen's marks; draws what changed (everything, when a full redraw is due).
+    void show(Screen& shown_screen);
+    // The terminal's size changed: the request while it is too small, else everything again.
+    void resized();
+    // Everything is drawn anew at the next show (after the terminal was given back a while).
+    void redraw_later() { full_redraw_ = true; }
+    bool too_small() const { return too_small_; }
+
+private:
+    void redraw_all();
+    void show_size_request();
+    void scroll_shown(int top, int bottom, int count);
+    void draw_row(int row);
+    void draw_cell(int row, int col, const Cell& cell);
+    short pair_for(int foreground, int background);
+
+    bool utf8_ = true;
+    bool too_small_ = false;
+    bool full_redraw_ = true;
+    int colours_ = 0;
+    short pairs_[16][8] = {};
+    int next_pair_ = 1;
+    Cell grid_[SCREEN_ROWS][SCREEN_COLUMNS];
+    Cell shown_[SCREEN_ROWS][SCREEN_COLUMNS];
+    bool known_[SCREEN_ROWS][SCREEN_COLUMNS] = {};
+    int cursor_x_ = 0;
+    int cursor_y_ = 0;
+};
+
+}  // namespace morvel
