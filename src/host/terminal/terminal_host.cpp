@@ -291,17 +291,15 @@ private:
     }
 
     // Asks which keyboard protocol the terminal speaks and what it is; the device attributes
-    // answer, which every terminal gives, comes last.
+    // answer, which every terminal gives, comes last. Signals that come meanwhile are acted on
+    // afterwards.
     void ask_terminal() {
         emit(QUESTIONS);
         Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ANSWER_WAIT_MS);
         while (!reader_.device_reply && !reader_.closed()) {
             int left = milliseconds_until(deadline);
             if (left <= 0) break;
-            reader_.pump(left, terminal_signals::wake_fd());
-            terminal_signals::Notes notes = terminal_signals::take();
-            if (notes.quit) quit_ = true;
-            if (notes.quit) break;
+            reader_.pump(left, -1);
         }
         kitty_ = reader_.kitty_flags >= 0;
         xterm_ = reader_.terminal_name.rfind("XTerm(", 0) == 0;
