@@ -59,7 +59,18 @@ screen_colours() { tm capture-pane -p -e -t e2e; }
 row() { screen | sed -n "$(($1 + 1))p"; }
 keys() { tm send-keys -t e2e "$@"; }
 pane_pid() { tm display -p -t e2e '#{pane_pid}'; }
-morvel_pid() { pgrep -P "$(pane_pid)" -x morvel; }
+# The morvel started by the pane's shell, found in /proc.
+morvel_pid() {
+    local parent f pid comm state ppid rest
+    parent=$(pane_pid)
+    for f in /proc/[0-9]*/stat; do
+        read -r pid comm state ppid rest <"$f" 2>/dev/null || continue
+        if [ "$ppid" = "$parent" ] && [ "$comm" = "(morvel)" ]; then
+            echo "$pid"
+            return
+        fi
+    done
+}
 morvel_ended() { [ -s "$WORK/status" ]; }
 morvel_status() { cat "$WORK/status"; }
 

@@ -20,7 +20,7 @@ wait_ended 2
 sleep 0.2
 [ "$(morvel_status)" = 0 ] || fail "SIGTERM: exit status $(morvel_status)"
 [ -s "$WORK/stty.after" ] || fail "no stty after the game"
-cmp -s "$WORK/stty.before" "$WORK/stty.after" ||
+[ "$(cat "$WORK/stty.before")" = "$(cat "$WORK/stty.after")" ] ||
     fail "stty differs: $(cat "$WORK/stty.before") / $(cat "$WORK/stty.after")"
 
 # Ctrl-C in a game: saved like leaving, then the end.
