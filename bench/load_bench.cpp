@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "host/host.h"
+#include "host/quiet_host.h"
 #include "world/world.h"
 
 namespace {
@@ -22,26 +22,6 @@ using namespace morvel;
 // The world files in the order the game reads them, with their total size.
 std::vector<std::string> world_files;
 int64_t world_bytes = 0;
-
-// A host that answers at once and shows nothing: the loader's lines and its key are free.
-class QuietHost final : public Host {
-public:
-    void write_plain(const char*) override {}
-    void set_text_mode() override {}
-    void present(Screen&) override {}
-    bool key_waiting() override { return true; }
-    uint16_t read_key() override { return make_key(0x1C, 13); }
-    bool wait_for_key(int) override { return true; }
-    bool quit_requested() override { return false; }
-    uint32_t ticks_since_midnight() override { return 0; }
-    TimeOfDay time_of_day() override { return {}; }
-    void wait_tick() override {}
-    void tone(uint16_t, uint16_t) override {}
-    [[noreturn]] void leave(const char* message) override {
-        std::fprintf(stderr, "load_bench: the loader ended the program: %s\n", message);
-        std::exit(1);
-    }
-};
 
 // The baseline: every byte through the loader's own reader, nothing parsed or stored.
 void BM_ReadBytes(benchmark::State& state) {
@@ -148,7 +128,7 @@ int main(int argc, char** argv) {
         std::fputs("usage: load_bench [benchmark options] WORLD_DIR (a directory of *.MRV files)\n", stderr);
         return 2;
     }
-    static QuietHost quiet;
+    static QuietHost quiet(1);
     install_host(&quiet);
     std::printf("world: %zu files, %lld bytes\n", world_files.size(), static_cast<long long>(world_bytes));
 

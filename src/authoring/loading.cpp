@@ -8,33 +8,13 @@
 
 #include "authoring/authoring.h"
 #include "console/console.h"
-#include "host/host.h"
+#include "host/quiet_host.h"
 
 namespace morvel {
 
 namespace {
 
-// The tools print their own report; the memory line of the map blocks goes nowhere.
-class QuietHost : public Host {
-public:
-    void write_plain(const char*) override {}
-    void set_text_mode() override {}
-    void present(Screen&) override {}
-    bool key_waiting() override { return true; }
-    uint16_t read_key() override { return 0x1C0D; }
-    bool wait_for_key(int) override { return true; }
-    bool quit_requested() override { return false; }
-    uint32_t ticks_since_midnight() override { return 0; }
-    TimeOfDay time_of_day() override { return {}; }
-    void wait_tick() override {}
-    void tone(uint16_t, uint16_t) override {}
-    [[noreturn]] void leave(const char* message) override {
-        std::fprintf(stderr, "%s\n", message != nullptr ? message : "");
-        std::exit(2);
-    }
-};
-
-QuietHost quiet_host;
+QuietHost quiet_host(2);
 
 }  // namespace
 

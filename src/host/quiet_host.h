@@ -1,0 +1,37 @@
+// A host for programs that only load a world (the authoring tools, the benchmarks): it shows
+// nothing, answers every wait with Enter at once, and ends with its message on stderr.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "console/console.h"
+#include "host/host.h"
+
+namespace morvel {
+
+class QuietHost final : public Host {
+public:
+    explicit QuietHost(int exit_status) : exit_status_(exit_status) {}
+
+    void write_plain(const char*) override {}
+    void set_text_mode() override {}
+    void present(Screen&) override {}
+    bool key_waiting() override { return true; }
+    uint16_t read_key() override { return make_key(0x1C, 13); }
+    bool wait_for_key(int) override { return true; }
+    bool quit_requested() override { return false; }
+    uint32_t ticks_since_midnight() override { return 0; }
+    TimeOfDay time_of_day() override { return {}; }
+    void wait_tick() override {}
+    void tone(uint16_t, uint16_t) override {}
+    [[noreturn]] void leave(const char* message) override {
+        std::fprintf(stderr, "%s\n", message != nullptr ? message : "");
+        std::exit(exit_status_);
+    }
+
+private:
+    int exit_status_;
+};
+
+}  // namespace morvel
