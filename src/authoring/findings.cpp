@@ -23,7 +23,12 @@ std::vector<Finding> world_errors(const LoadedWorld& world) {
 
 std::string format_finding(const Finding& f) {
     std::string line = f.file;
-    if (f.line > 0) line += ":" + std::to_string(f.line) + ":" + std::to_string(f.column);
+    if (f.line > 0) {
+        line += ':';
+        line += std::to_string(f.line);
+        line += ':';
+        line += std::to_string(f.column);
+    }
     return line + (f.error ? ": error: " : ": warning: ") + f.text;
 }
 

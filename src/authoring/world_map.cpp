@@ -33,7 +33,13 @@ Look look_of(uint8_t type) {
     }
 }
 
-std::string node_id(int map, int area) { return "m" + std::to_string(map) + "a" + std::to_string(area); }
+std::string node_id(int map, int area) {
+    std::string id = "m";
+    id += std::to_string(map);
+    id += 'a';
+    id += std::to_string(area);
+    return id;
+}
 
 // A text fit for a quoted DOT string: quotes and backslashes escaped, bytes outside ASCII shown
 // as '?', and long texts broken between words.
