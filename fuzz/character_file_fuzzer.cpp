@@ -34,7 +34,6 @@ bool same_record(const Character& a, const Character& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzzing::InScratchDirectory scratch;
-    fuzzing::clear_directory();
     testing::FakeHost& host = fuzzing::quiet_host();
     testing::set_up_game_screen(host);
 

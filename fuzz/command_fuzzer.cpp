@@ -130,7 +130,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The game's end: the character as played is saved and reads back the same.
     const fuzzing::InScratchDirectory scratch;
-    fuzzing::clear_directory();
     fuzzing::require(save_character(character) == 0, "the character saves");
     char file_name[13];
     character_file_name(character.name, file_name);

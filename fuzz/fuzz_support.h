@@ -34,44 +34,35 @@ inline testing::FakeHost& quiet_host() {
     return host;
 }
 
-// The current directory for the length of one run: a fresh directory of the process's own (in
-// memory where /dev/shm exists, so that fsync costs nothing), removed when the process ends.
-// libFuzzer names its files relative to the directory it started in, which comes back after each
-// run.
+// A fresh, empty current directory for the length of one run (in memory where /dev/shm exists,
+// so that fsync costs nothing), removed afterwards. libFuzzer names its files relative to the
+// directory it started in, which comes back after each run.
 class InScratchDirectory {
 public:
-    InScratchDirectory() : back_(std::filesystem::current_path()) { std::filesystem::current_path(path()); }
-    ~InScratchDirectory() { std::filesystem::current_path(back_); }
-    InScratchDirectory(const InScratchDirectory&) = delete;
-    InScratchDirectory& operator=(const InScratchDirectory&) = delete;
-
-private:
-    static const std::filesystem::path& path() {
-        static std::filesystem::path made;
-        if (!made.empty()) return made;
+    InScratchDirectory() : back_(std::filesystem::current_path()) {
         std::error_code ignored;
-        std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ignored)
-                                         ? std::filesystem::path("/dev/shm")
-                                         : std::filesystem::temp_directory_path();
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ignored)
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
         std::string pattern = (base / "morvel-fuzz-XXXXXX").string();
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         if (mkdtemp(name.data()) == nullptr) fail("no scratch directory");
-        made = name.data();
-        std::atexit([] {
-            std::error_code error;
-            std::filesystem::remove_all(made, error);
-        });
-        return made;
+        path_ = name.data();
+        std::filesystem::current_path(path_);
     }
+    ~InScratchDirectory() {
+        std::filesystem::current_path(back_);
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    InScratchDirectory(const InScratchDirectory&) = delete;
+    InScratchDirectory& operator=(const InScratchDirectory&) = delete;
 
+private:
     std::filesystem::path back_;
+    std::filesystem::path path_;
 };
-
-// Empties the current directory.
-inline void clear_directory() {
-    for (const auto& entry : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(entry.path());
-}
 
 inline void write_file(const char* name, std::string_view bytes) {
     std::FILE* file = std::fopen(name, "wb");

@@ -51,7 +51,6 @@ void show_world() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzzing::InScratchDirectory scratch;
-    fuzzing::clear_directory();
     testing::FakeHost& host = fuzzing::quiet_host();
     testing::set_up_game_screen(host);
 
