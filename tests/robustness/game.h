@@ -9,6 +9,7 @@
 
 #include "shell/shell.h"
 #include "support/fake_host.h"
+#include "support/sample_character.h"
 #include "world/world.h"
 
 #ifndef MORVEL_FIXTURES
@@ -23,29 +24,8 @@ inline void copy_shell_world() {
                                std::filesystem::copy_options::overwrite_existing);
 }
 
-// A Dwarf Fighter at the gate of the fixture world, with short room descriptions.
-inline Character sample_character(const char* name) {
-    Character c;
-    std::strncpy(c.name, name, 8);
-    c.race = 3;
-    c.level = 1;
-    c.gold = 500;
-    c.stats[STAT_STRENGTH] = 25;
-    c.health_max = 39;
-    c.health = 39;
-    c.weapon = 1;
-    c.armor = 30;
-    c.area = 1;
-    c.attacks_left = 2;
-    c.attacks_per_cycle = 2;
-    return c;
-}
-
-inline std::vector<uint8_t> record_bytes(const Character& c) {
-    std::vector<uint8_t> bytes(CHARACTER_SIZE);
-    character_to_bytes(c, bytes.data());
-    return bytes;
-}
+using testing::record_bytes;
+using testing::sample_character;
 
 // Runs the program with the keys (the loader's key first) until it ends; how it ended.
 inline std::string play(testing::FakeHost& host, const std::string& keys) {

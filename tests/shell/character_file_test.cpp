@@ -11,6 +11,7 @@
 #include "shell/scratch_directory.h"
 #include "shell/shell.h"
 #include "support/fake_host.h"
+#include "support/sample_character.h"
 
 namespace morvel {
 namespace {
@@ -18,31 +19,10 @@ namespace {
 namespace fs = std::filesystem;
 using testing::entries;
 using testing::file_bytes;
+using testing::record_bytes;
 using testing::write_file;
 
-Character sample(const char* name) {
-    Character c;
-    std::strncpy(c.name, name, 8);
-    c.race = 3;
-    c.level = 1;
-    c.gold = 500;
-    c.stats[STAT_STRENGTH] = 25;
-    c.health_max = 39;
-    c.health = 39;
-    c.weapon = 1;
-    c.armor = 30;
-    c.area = 1;
-    c.options = OPTION_LONG_DESCRIPTIONS;
-    c.attacks_left = 2;
-    c.attacks_per_cycle = 2;
-    return c;
-}
-
-std::vector<uint8_t> bytes_of(const Character& c) {
-    std::vector<uint8_t> b(CHARACTER_SIZE);
-    character_to_bytes(c, b.data());
-    return b;
-}
+Character sample(const char* name) { return testing::sample_character(name, OPTION_LONG_DESCRIPTIONS); }
 
 class CharacterFiles : public ::testing::Test {
 protected:
@@ -66,12 +46,12 @@ TEST_F(CharacterFiles, SavingWritesTheRecordUnderTheCapitalisedName) {
     Character tarn = sample("Tarn");
     ASSERT_EQ(save_character(tarn), 0);
     EXPECT_EQ(entries("."), std::vector<std::string>{"TARN.CHR"});
-    EXPECT_EQ(file_bytes("TARN.CHR"), bytes_of(tarn));
+    EXPECT_EQ(file_bytes("TARN.CHR"), record_bytes(tarn));
 
     tarn.gold = 1234;  // a second save replaces the first
     ASSERT_EQ(save_character(tarn), 0);
     EXPECT_EQ(entries("."), std::vector<std::string>{"TARN.CHR"});
-    EXPECT_EQ(file_bytes("TARN.CHR"), bytes_of(tarn));
+    EXPECT_EQ(file_bytes("TARN.CHR"), record_bytes(tarn));
 }
 
 TEST_F(CharacterFiles, LoadingListsTheFilesAndReadsTheChosenOne) {
@@ -83,7 +63,7 @@ TEST_F(CharacterFiles, LoadingListsTheFilesAndReadsTheChosenOne) {
 
     Character loaded;
     ASSERT_EQ(load(loaded, "2\n"), 0);
-    EXPECT_EQ(bytes_of(loaded), bytes_of(tarn));
+    EXPECT_EQ(record_bytes(loaded), record_bytes(tarn));
     EXPECT_EQ(testing::window_text(),
               "\n"
               "EXISTING CHARACTERS:\n"
@@ -101,7 +81,7 @@ TEST_F(CharacterFiles, LoadingListsTheFilesAndReadsTheChosenOne) {
     EXPECT_EQ(host.tones.size(), 3u);
 
     ASSERT_EQ(load(loaded, "1\n"), 0);
-    EXPECT_EQ(bytes_of(loaded), bytes_of(ann));
+    EXPECT_EQ(record_bytes(loaded), record_bytes(ann));
 }
 
 TEST_F(CharacterFiles, ANumberOutsideTheListReturnsWithoutAMessage) {
@@ -127,8 +107,8 @@ TEST_F(CharacterFiles, NoFilesIsSaidInLightRed) {
 }
 
 TEST_F(CharacterFiles, AFileNameOnDiskIsListedButTheStoredNameIsKept) {
-    write_file("hero.chr", bytes_of(sample("Tarn")));
-    write_file("wanderer-of-the-moor.chr", bytes_of(sample("Wanda")));
+    write_file("hero.chr", record_bytes(sample("Tarn")));
+    write_file("wanderer-of-the-moor.chr", record_bytes(sample("Wanda")));
     Character c;
     ASSERT_EQ(load(c, "1\n"), 0);
     EXPECT_NE(testing::window_text().find(" 1: hero.chr\n 2: wanderer-of-the-moor.chr\n"), std::string::npos);
@@ -158,11 +138,11 @@ TEST_F(CharacterFiles, HostileNamesAreSavedInsideTheDirectoryAndListed) {
     EXPECT_EQ(text.find(" 8: "), std::string::npos);
     // The stored name survives a round trip even where the file name had to change it.
     std::string loaded_file = text.substr(text.find("LOADiNG... ") + 11);
-    EXPECT_EQ(file_bytes(loaded_file), bytes_of(c));
+    EXPECT_EQ(file_bytes(loaded_file), record_bytes(c));
 }
 
 TEST_F(CharacterFiles, FilesOfAnotherLengthOrOutOfRangeAreRefused) {
-    std::vector<uint8_t> good = bytes_of(sample("Tarn"));
+    std::vector<uint8_t> good = record_bytes(sample("Tarn"));
     struct BadFile {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -189,7 +169,7 @@ TEST_F(CharacterFiles, FilesOfAnotherLengthOrOutOfRangeAreRefused) {
         kept.gold = 777;
         Character c = kept;
         EXPECT_EQ(load(c, "1\n"), -1);
-        EXPECT_EQ(bytes_of(c), bytes_of(kept));
+        EXPECT_EQ(record_bytes(c), record_bytes(kept));
         EXPECT_TRUE(host.tones.empty());
     }
     fs::remove("TARN.CHR");
