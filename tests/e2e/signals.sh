@@ -23,6 +23,26 @@ sleep 0.2
 [ "$(cat "$WORK/stty.before")" = "$(cat "$WORK/stty.after")" ] ||
     fail "stty differs: $(cat "$WORK/stty.before") / $(cat "$WORK/stty.after")"
 
+# Stopped and continued from outside while the loader waits for its key (a Ctrl-Z that finds
+# no job control, or SIGSTOP and SIGCONT): the settings after the game are still those from before.
+for way in TSTP STOP; do
+    restart
+    start_pane sh -c 'stty -g > "$1/stty.before"; "$0"; echo $? > "$1/status"; stty -g > "$1/stty.after"; exec sleep 3600' \
+        "$MORVEL" "$WORK"
+    wait_for "Press a key..."
+    pid=$(morvel_pid)
+    kill -"$way" "$pid"
+    sleep 0.2
+    kill -CONT "$pid"
+    sleep 0.2
+    to_title
+    keys X
+    wait_ended 2
+    sleep 0.2
+    [ "$(cat "$WORK/stty.before")" = "$(cat "$WORK/stty.after")" ] ||
+        fail "SIG$way at the loader's key: stty differs: $(cat "$WORK/stty.before") / $(cat "$WORK/stty.after")"
+done
+
 # Ctrl-C in a game: saved like leaving, then the end.
 restart
 start_morvel

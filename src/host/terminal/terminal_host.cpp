@@ -273,15 +273,22 @@ private:
         }
     }
 
+    // Keys one at a time without echo, until the screen is taken over; the terminal's own
+    // settings are kept once, for every way back.
     void enter_plain_input() {
         if (plain_input_ || gone_) return;
         if (tcgetattr(STDIN_FILENO, &saved_) != 0) return;
+        plain_input_ = true;
+        apply_plain_input();
+    }
+
+    // Sets the keys-at-once settings again (after a stop), keeping the saved ones.
+    void apply_plain_input() {
         termios raw = saved_;
         raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
         tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-        plain_input_ = true;
     }
 
     void leave_plain_input() {
@@ -333,17 +340,14 @@ private:
         leave_plain_input();
         std::fflush(stdout);
         terminal_signals::stop_process();
-        if (was_plain) enter_plain_input();
+        plain_input_ = was_plain;
         resume();
     }
 
     // Continued after a stop: the terminal's modes set again and the screen drawn anew.
     void resume() {
         if (!text_mode_) {
-            if (plain_input_) {
-                plain_input_ = false;
-                enter_plain_input();
-            }
+            if (plain_input_) apply_plain_input();
             return;
         }
         if (isendwin()) {
