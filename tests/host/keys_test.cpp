@@ -210,6 +210,8 @@ TEST(KeyDecoder, KittyKeypadAndCursorBlock) {
               {"Ctrl+KP8", "\x1b[57407;5u", {"ignored"}},
               {"cursor Up is the cursor block", "\x1b[A", {"48E0"}},
               {"cursor Up with its modifier field", "\x1b[1;1A", {"48E0"}},
+              {"cursor Up in application cursor mode", "\x1bOA", {"48E0"}},
+              {"cursor Home in application cursor mode", "\x1bOH", {"47E0"}},
               {"cursor Home", "\x1b[H", {"47E0"}},
               {"cursor End", "\x1b[F", {"4FE0"}},
               {"Insert", "\x1b[2~", {"52E0"}},

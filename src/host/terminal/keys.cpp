@@ -303,8 +303,9 @@ Decoded csi(std::string_view bytes, Mode mode, bool final) {
     return cursor_key(length, scan, mods, mode);
 }
 
-// SS3 sequences: the application keypad and cursor keys of the xterm family.
-Decoded ss3(std::string_view bytes, bool final) {
+// SS3 sequences: the application keypad and cursor keys of the xterm family. The cursor
+// letters are the cursor block's under the kitty protocol, as in CSI form.
+Decoded ss3(std::string_view bytes, Mode mode, bool final) {
     size_t i = 2;
     while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9') ++i;  // old modifier forms
     if (i >= bytes.size()) return unfinished(bytes.size(), final);
@@ -324,7 +325,7 @@ Decoded ss3(std::string_view bytes, bool final) {
     }
     uint8_t scan = letter_scan(c);
     if (scan == 0) return ignored(length);
-    return key(length, scan_key(scan, 0));
+    return cursor_key(length, scan, 0, mode);
 }
 
 // DCS, OSC, APC, PM and SOS strings, ended by ST (ESC \) or BEL. Only the name reply counts.
@@ -347,7 +348,7 @@ Decoded escape(std::string_view bytes, Mode mode, bool final) {
     auto c = static_cast<uint8_t>(bytes[1]);
     switch (c) {
         case '[': return csi(bytes, mode, final);
-        case 'O': return ss3(bytes, final);
+        case 'O': return ss3(bytes, mode, final);
         case 'P':
         case ']':
         case '_':
