@@ -88,6 +88,22 @@ constexpr uint8_t key_char(Key key) { return static_cast<uint8_t>(key & 0xFF); }
 constexpr uint8_t key_scan(Key key) { return static_cast<uint8_t>(key >> 8); }
 constexpr Key make_key(uint8_t scan, uint8_t ch) { return static_cast<Key>((scan << 8) | ch); }
 
+// Keys of the PC keyboard that the hosts produce and the tests name.
+constexpr Key KEY_ESC = 0x011B;
+constexpr Key KEY_ENTER = 0x1C0D;
+constexpr Key KEY_KEYPAD_ENTER = 0xE00D;
+constexpr Key KEY_BACKSPACE = 0x0E08;
+constexpr Key KEY_TAB = 0x0F09;
+constexpr Key KEY_KEYPAD_STAR = 0x372A;
+constexpr Key KEY_KEYPAD_MINUS = 0x4A2D;
+constexpr Key KEY_KEYPAD_PLUS = 0x4E2B;
+constexpr Key KEY_KEYPAD_SLASH = 0xE02F;
+// Scan codes of the numeric keypad's keys 0..9 with Num Lock off (Ins End Down PgDn Left 5 Right
+// Home Up PgUp); their character is 0.
+constexpr uint8_t KEYPAD_SCANS[10] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
+// The main keyboard's scan code (US layout) of a printable ASCII character; 0 for any other.
+uint8_t main_keyboard_scan(uint32_t ch);
+
 struct Note {
     uint16_t hz;
     uint16_t ms;

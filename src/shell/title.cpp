@@ -9,7 +9,7 @@ namespace morvel {
 namespace {
 
 constexpr unsigned char SHADE_BLOCK = 0xB2;
-constexpr uint8_t KEY_ESC = 27;
+constexpr uint8_t ESC_CHAR = 27;
 
 // The world's name in block letters; each '#' is drawn as a shade block.
 const char* const LOGO[] = {
@@ -57,7 +57,7 @@ int title_menu(Character& character) {
         new_line();
         beep();
         uint8_t ch = key_char(key);
-        if (ch == KEY_ESC || ch == 'X' || ch == 'x') return -1;
+        if (ch == ESC_CHAR || ch == 'X' || ch == 'x') return -1;
         if (ch == '1') {
             if (create_character(character) != 0) {
                 put_text("Abort\n\n", 15);

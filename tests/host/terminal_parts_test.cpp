@@ -46,7 +46,7 @@ TEST_F(KeyReaderTest, LoneEscIsEscAfterTheShortWait) {
     while (!reader.has_key() && elapsed_ms(start) < 1000) reader.pump(1000, -1);
     EXPECT_GE(elapsed_ms(start), keys::ESCAPE_WAIT_MS - 10);
     EXPECT_LT(elapsed_ms(start), 300) << "Esc must not wait for the whole timeout";
-    EXPECT_EQ(reader.take_key(), keys::KEY_ESC);
+    EXPECT_EQ(reader.take_key(), KEY_ESC);
 }
 
 TEST_F(KeyReaderTest, SequenceSplitAcrossReadsIsOneKey) {
@@ -85,7 +85,7 @@ TEST_F(KeyReaderTest, EndOfInputClosesAndSettlesWhatIsLeft) {
     for (int i = 0; i < 3 && !reader.closed(); ++i) reader.pump(100, -1);
     EXPECT_TRUE(reader.closed());
     EXPECT_EQ(reader.take_key(), 0x1E61);
-    EXPECT_EQ(reader.take_key(), keys::KEY_ESC);
+    EXPECT_EQ(reader.take_key(), KEY_ESC);
     Clock::time_point start = Clock::now();
     reader.pump(50, -1);
     EXPECT_GE(elapsed_ms(start), 40) << "a closed input still sleeps: no spinning";

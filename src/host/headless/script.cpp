@@ -18,27 +18,19 @@ struct NamedKey {
 // Keys as the enhanced PC keyboard delivers them: keypad keys with Num Lock off carry
 // character 0, the cursor block character 0xE0, keypad / and Enter scan code 0xE0.
 constexpr NamedKey NAMED_KEYS[] = {
-    {"Enter", 0x1C0D},   {"Esc", 0x011B},  {"BS", 0x0E08},    {"Tab", 0x0F09},     {"KP0", 0x5200},
-    {"KP1", 0x4F00},     {"KP2", 0x5000},  {"KP3", 0x5100},   {"KP4", 0x4B00},     {"KP5", 0x4C00},
-    {"KP6", 0x4D00},     {"KP7", 0x4700},  {"KP8", 0x4800},   {"KP9", 0x4900},     {"KP*", 0x372A},
-    {"KP-", 0x4A2D},     {"KP/", 0xE02F},  {"KPEnter", 0xE00D}, {"Alt-1", 0x7800}, {"Alt-2", 0x7900},
-    {"Alt-3", 0x7A00},   {"Alt-4", 0x7B00}, {"Alt-5", 0x7C00}, {"Up", 0x48E0},      {"Down", 0x50E0},
-    {"Left", 0x4BE0},    {"Right", 0x4DE0}, {"Home", 0x47E0},  {"End", 0x4FE0},     {"PgUp", 0x49E0},
-    {"PgDn", 0x51E0},    {"Ins", 0x52E0},  {"Del", 0x53E0},   {"F1", 0x3B00},      {"lt", 0x333C},
-    {"hash", 0x0423},    {"bang", 0x0221},
-};
-
-// Scan codes of the main keyboard (US layout) for the printable ASCII characters 32..126.
-constexpr uint8_t ASCII_SCAN[95] = {
-    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  //  !"#$%&'()*+,-./
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A,                                      // 0-9
-    0x27, 0x27, 0x33, 0x0D, 0x34, 0x35, 0x03,                                                        // :;<=>?@
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,                    // A-M
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,                    // N-Z
-    0x1A, 0x2B, 0x1B, 0x07, 0x0C, 0x29,                                                              // [\]^_`
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,                    // a-m
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,                    // n-z
-    0x1A, 0x2B, 0x1B, 0x29,                                                                          // {|}~
+    {"Enter", KEY_ENTER},        {"Esc", KEY_ESC},            {"BS", KEY_BACKSPACE},
+    {"Tab", KEY_TAB},            {"KP0", 0x5200},             {"KP1", 0x4F00},
+    {"KP2", 0x5000},             {"KP3", 0x5100},             {"KP4", 0x4B00},
+    {"KP5", 0x4C00},             {"KP6", 0x4D00},             {"KP7", 0x4700},
+    {"KP8", 0x4800},             {"KP9", 0x4900},             {"KP*", KEY_KEYPAD_STAR},
+    {"KP-", KEY_KEYPAD_MINUS},   {"KP/", KEY_KEYPAD_SLASH},   {"KPEnter", KEY_KEYPAD_ENTER},
+    {"Alt-1", 0x7800},           {"Alt-2", 0x7900},           {"Alt-3", 0x7A00},
+    {"Alt-4", 0x7B00},           {"Alt-5", 0x7C00},           {"Up", 0x48E0},
+    {"Down", 0x50E0},            {"Left", 0x4BE0},            {"Right", 0x4DE0},
+    {"Home", 0x47E0},            {"End", 0x4FE0},             {"PgUp", 0x49E0},
+    {"PgDn", 0x51E0},            {"Ins", 0x52E0},             {"Del", 0x53E0},
+    {"F1", 0x3B00},              {"lt", 0x333C},              {"hash", 0x0423},
+    {"bang", 0x0221},
 };
 
 bool same_name(const std::string& a, const char* b) {
@@ -134,7 +126,7 @@ bool parse_key_line(const std::string& text, std::vector<Key>& keys, std::string
         } else if (c == '\t') {
             keys.push_back(0x0F09);
         } else if (c >= 32 && c < 127) {
-            keys.push_back(make_key(ASCII_SCAN[c - 32], c));
+            keys.push_back(make_key(main_keyboard_scan(c), c));
         } else if (c >= 0x80) {
             // A character of code page 437 written in UTF-8 is typed with its code and no scan code.
             size_t at = i;

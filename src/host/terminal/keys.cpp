@@ -4,26 +4,15 @@
 
 #include <array>
 
+#include "console/console.h"
 #include "host/terminal/glyphs.h"
 
 namespace morvel::keys {
 
 namespace {
 
-// Scan codes of the numeric keypad's keys 0..9 (Num Lock off: Ins End Down PgDn Left 5 Right
-// Home Up PgUp) and of its point (Del).
-constexpr uint8_t KEYPAD_SCANS[10] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
+// The scan code of the numeric keypad's point (Del).
 constexpr uint8_t SCAN_KEYPAD_POINT = 0x53;
-
-// US layout scan codes of the printable ASCII characters, from space (0x20) to '~' (0x7e).
-constexpr uint8_t MAIN_SCANS[95] = {
-    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  //  !"#$%&'()*+,-./
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,  // 0-9 :;<=>?
-    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // @A-O
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,  // P-Z [\]^_
-    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // `a-o
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // p-z {|}~
-};
 
 // Shift on the US layout, for kitty reports that carry only the unshifted key.
 constexpr std::string_view UNSHIFTED = "`1234567890-=[]\\;',./";
@@ -52,8 +41,6 @@ Decoded unfinished(size_t length, bool final) { return final ? ignored(length) :
 
 uint16_t scan_key(uint8_t scan, uint8_t ch) { return static_cast<uint16_t>((scan << 8) | ch); }
 
-uint8_t main_scan(uint32_t ch) { return ch >= 0x20 && ch <= 0x7E ? MAIN_SCANS[ch - 0x20] : 0; }
-
 bool is_lower(uint32_t c) { return c >= 'a' && c <= 'z'; }
 
 // Alt with a main-keyboard character: Alt+1..9, 0, -, = have their own scan codes; the
@@ -63,7 +50,7 @@ Decoded alt_key(size_t length, uint32_t c) {
     if (c == '0') return key(length, 0x8100);
     if (c == '-') return key(length, 0x8200);
     if (c == '=') return key(length, 0x8300);
-    uint8_t scan = main_scan(c);
+    uint8_t scan = main_keyboard_scan(c);
     if (scan == 0 || c == ' ') return ignored(length);
     return key(length, scan_key(scan, 0));
 }
@@ -80,7 +67,7 @@ Decoded control(uint8_t b) {
         case 0x1A: return of_kind(Kind::Suspend, 1);
         default: break;
     }
-    if (b >= 0x01 && b <= 0x1A) return key(1, scan_key(main_scan('a' + (b - 1)), b));
+    if (b >= 0x01 && b <= 0x1A) return key(1, scan_key(main_keyboard_scan('a' + (b - 1)), b));
     return ignored(1);
 }
 
@@ -200,7 +187,7 @@ Decoded kitty_key(size_t length, const Params& p) {
         if ((held & MOD_ALT) != 0 || !is_lower(code)) return ignored(length);
         if (code == 'c') return of_kind(Kind::Interrupt, length);
         if (code == 'z') return of_kind(Kind::Suspend, length);
-        return key(length, scan_key(main_scan(code), static_cast<uint8_t>(code - 'a' + 1)));
+        return key(length, scan_key(main_keyboard_scan(code), static_cast<uint8_t>(code - 'a' + 1)));
     }
     if ((held & MOD_ALT) != 0) return alt_key(length, code);
     if (code < 0x20) return ignored(length);
@@ -216,7 +203,7 @@ Decoded kitty_key(size_t length, const Params& p) {
         size_t at = UNSHIFTED.find(static_cast<char>(code));
         if (at != std::string_view::npos) ch = static_cast<uint8_t>(SHIFTED[at]);
     }
-    if (ch >= 0x20 && ch <= 0x7E) return key(length, scan_key(main_scan(code), static_cast<uint8_t>(ch)));
+    if (ch >= 0x20 && ch <= 0x7E) return key(length, scan_key(main_keyboard_scan(code), static_cast<uint8_t>(ch)));
     uint8_t cp437 = glyphs::from_unicode(ch);
     if (cp437 == 0) return ignored(length);
     return key(length, cp437);
@@ -371,7 +358,7 @@ Decoded escape(std::string_view bytes, Mode mode, bool final) {
 
 }  // namespace
 
-uint16_t main_key(uint8_t ch) { return scan_key(main_scan(ch), ch); }
+uint16_t main_key(uint8_t ch) { return scan_key(main_keyboard_scan(ch), ch); }
 
 Decoded decode(std::string_view bytes, Mode mode, bool final) {
     if (bytes.empty()) return of_kind(Kind::Incomplete, 0);

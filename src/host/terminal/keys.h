@@ -40,17 +40,6 @@ constexpr int ESCAPE_WAIT_MS = 50;
 // bytes will follow soon: a lone ESC is then Esc and any other unfinished sequence is dropped.
 Decoded decode(std::string_view bytes, Mode mode, bool final);
 
-// The PC Keys the decoder produces, named for tests and callers.
-constexpr uint16_t KEY_ESC = 0x011B;
-constexpr uint16_t KEY_ENTER = 0x1C0D;
-constexpr uint16_t KEY_KEYPAD_ENTER = 0xE00D;
-constexpr uint16_t KEY_BACKSPACE = 0x0E08;
-constexpr uint16_t KEY_TAB = 0x0F09;
-constexpr uint16_t KEY_KEYPAD_STAR = 0x372A;
-constexpr uint16_t KEY_KEYPAD_MINUS = 0x4A2D;
-constexpr uint16_t KEY_KEYPAD_PLUS = 0x4E2B;
-constexpr uint16_t KEY_KEYPAD_SLASH = 0xE02F;
-
 // The key of a printable ASCII character typed on the main keyboard (US layout scan codes).
 uint16_t main_key(uint8_t ch);
 
