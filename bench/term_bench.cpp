@@ -21,7 +21,7 @@
 
 #include "console/console.h"
 #include "explore/explore.h"
-#include "host/host.h"
+#include "console/host.h"
 #include "host/terminal/terminal.h"
 #include "world/world.h"
 

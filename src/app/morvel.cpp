@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "host/host.h"
+#include "console/host.h"
 #include "host/terminal/terminal.h"
 #include "shell/shell.h"
 

@@ -51,4 +51,34 @@ int cp437_to_utf8(uint8_t ch, char out[4]) {
     return 3;
 }
 
+int unicode_to_cp437(uint32_t code_point) {
+    if (code_point < 0x80) return static_cast<int>(code_point);
+    for (int ch = 0x80; ch <= 0xFF; ++ch)
+        if (HIGH[ch - 128] == code_point) return ch;
+    return -1;
+}
+
+bool decode_utf8(std::string_view text, size_t& at, uint32_t& code_point) {
+    if (at >= text.size()) return false;
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) {
+        code_point = lead;
+        ++at;
+        return true;
+    }
+    const int extra = lead >= 0xF8 ? -1 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : -1;
+    if (extra < 0 || text.size() - at <= static_cast<size_t>(extra)) return false;
+    uint32_t code = lead & (0x3Fu >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        const auto next = static_cast<unsigned char>(text[at + static_cast<size_t>(k)]);
+        if ((next & 0xC0) != 0x80) return false;
+        code = (code << 6) | (next & 0x3Fu);
+    }
+    constexpr uint32_t SMALLEST[4] = {0, 0x80, 0x800, 0x10000};
+    if (code < SMALLEST[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    code_point = code;
+    at += static_cast<size_t>(extra) + 1;
+    return true;
+}
+
 }  // namespace morvel

@@ -2,7 +2,9 @@
 // source, the directory search, line entry with its hot keys, the clock and the beep.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace morvel {
 
@@ -67,6 +69,12 @@ void put_chars_at(int16_t x, int16_t y, const char* text);
 // UTF-8 bytes (1 to 3 of them, no NUL) with their count.
 uint16_t cp437_to_unicode(uint8_t ch);
 int cp437_to_utf8(uint8_t ch, char out[4]);
+// The other way, for typed or written Unicode: ASCII (below 0x80) is itself, a character that
+// code page 437 shows at 0x80..0xFF is that code, anything else -1.
+int unicode_to_cp437(uint32_t code_point);
+// Decodes the UTF-8 character at text[at] and moves `at` past it; false (at unchanged) when the
+// bytes there are not one well-formed character (overlong forms and surrogates included).
+bool decode_utf8(std::string_view text, size_t& at, uint32_t& code_point);
 // Shows what changed through the host (the console calls it whenever it waits).
 void present_screen();
 

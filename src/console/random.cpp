@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "console/console.h"
-#include "host/host.h"
+#include "console/host.h"
 
 namespace morvel {
 

@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "console/console_internal.h"
-#include "host/host.h"
+#include "console/host.h"
 
 namespace morvel {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "console/console.h"
-#include "host/host.h"
+#include "console/host.h"
 
 namespace morvel {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "host/host.h"
+#include "console/host.h"
 #include "world/world.h"
 
 namespace morvel {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <new>
 
-#include "host/host.h"
+#include "console/host.h"
 #include "world/storage.h"
 #include "world/world.h"
 

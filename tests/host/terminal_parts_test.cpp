@@ -148,13 +148,6 @@ TEST(Glyphs, AsciiStandInsArePrintable) {
     EXPECT_EQ(glyphs::ascii(0xE1), 'B');  // the banner's beta
 }
 
-TEST(Glyphs, TypedUnicodeBackToCodePage437) {
-    for (int ch = 0x80; ch < 0xFF; ++ch)
-        EXPECT_EQ(glyphs::from_unicode(cp437_to_unicode(static_cast<uint8_t>(ch))), ch) << ch;
-    EXPECT_EQ(glyphs::from_unicode(0x20AC), 0) << "the euro sign has no code";
-    EXPECT_EQ(glyphs::from_unicode('a'), 0) << "ASCII is typed as itself";
-}
-
 TEST(Glyphs, TextsForTheTerminal) {
     EXPECT_EQ(glyphs::for_terminal("Morvel v0.5\xE1 x\n", true), "Morvel v0.5\u00DF x\n");
     EXPECT_EQ(glyphs::for_terminal("Morvel v0.5\xE1 x\n", false), "Morvel v0.5B x\n");

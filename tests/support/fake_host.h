@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "host/host.h"
+#include "console/host.h"
 
 namespace morvel::testing {
 

@@ -40,22 +40,6 @@ bool same_name(const std::string& a, const char* b) {
     return true;
 }
 
-// Decodes one UTF-8 character at text[i]; 0 when the bytes are not valid UTF-8.
-uint32_t decode_utf8(const std::string& text, size_t& i) {
-    auto byte = [&](size_t at) { return at < text.size() ? static_cast<unsigned char>(text[at]) : 0u; };
-    unsigned lead = byte(i);
-    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    if (extra < 0) return 0;
-    uint32_t code = lead & (0x3Fu >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        unsigned b = byte(i + static_cast<size_t>(k));
-        if ((b & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (b & 0x3F);
-    }
-    i += static_cast<size_t>(extra);
-    return code;
-}
-
 bool parse_number(const std::string& text, uint32_t limit, uint32_t& value) {
     if (text.empty() || text.size() > 9) return false;
     value = 0;
@@ -130,16 +114,14 @@ bool parse_key_line(const std::string& text, std::vector<Key>& keys, std::string
         } else if (c >= 0x80) {
             // A character of code page 437 written in UTF-8 is typed with its code and no scan code.
             size_t at = i;
-            uint32_t code = decode_utf8(text, at);
-            int found = -1;
-            for (int k = 128; k < 256 && code != 0; ++k)
-                if (cp437_to_unicode(static_cast<uint8_t>(k)) == code) found = k;
-            if (found < 0) {
+            uint32_t code = 0;
+            const int found = decode_utf8(text, at, code) ? unicode_to_cp437(code) : -1;
+            if (found < 0x80) {
                 error = "a character that the PC keyboard cannot type";
                 return false;
             }
             keys.push_back(make_key(0, static_cast<uint8_t>(found)));
-            i = at;
+            i = at - 1;
         } else {
             error = "a control character (write keys such as <Enter> by name)";
             return false;

@@ -31,13 +31,6 @@ const char ASCII[257] =
 
 char ascii(uint8_t ch) { return ASCII[ch]; }
 
-uint8_t from_unicode(uint32_t code_point) {
-    if (code_point < 0x80) return 0;
-    for (int ch = 0x80; ch < 0xFF; ++ch)
-        if (cp437_to_unicode(static_cast<uint8_t>(ch)) == code_point) return static_cast<uint8_t>(ch);
-    return 0;
-}
-
 std::string for_terminal(const char* text, bool utf8) {
     std::string out;
     if (text == nullptr) return out;

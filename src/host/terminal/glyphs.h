@@ -10,8 +10,6 @@ namespace morvel::glyphs {
 
 // A printable ASCII character standing in for a cell character.
 char ascii(uint8_t ch);
-// The code page 437 character of a typed code point from 0x80 up, or 0 when it has none.
-uint8_t from_unicode(uint32_t code_point);
 // A text of the game (code page 437) for the terminal: UTF-8, or ASCII stand-ins. Newlines and
 // tabs stay as they are; other control characters become their glyphs.
 std::string for_terminal(const char* text, bool utf8);

@@ -104,9 +104,9 @@ Decoded text_char(std::string_view bytes, Mode mode, bool final) {
     if (!mode.utf8) return ignored(1);
     Utf8 u = read_utf8(bytes);
     if (!u.complete) return unfinished(u.length, final);
-    uint8_t ch = glyphs::from_unicode(u.code_point);
-    if (ch == 0) return ignored(u.length);
-    return key(u.length, ch);
+    const int ch = unicode_to_cp437(u.code_point);
+    if (ch < 0x80) return ignored(u.length);
+    return key(u.length, static_cast<uint8_t>(ch));
 }
 
 // The numbers of a CSI sequence: fields split by ';', each with sub-fields split by ':'.
@@ -204,9 +204,9 @@ Decoded kitty_key(size_t length, const Params& p) {
         if (at != std::string_view::npos) ch = static_cast<uint8_t>(SHIFTED[at]);
     }
     if (ch >= 0x20 && ch <= 0x7E) return key(length, scan_key(main_keyboard_scan(code), static_cast<uint8_t>(ch)));
-    uint8_t cp437 = glyphs::from_unicode(ch);
-    if (cp437 == 0) return ignored(length);
-    return key(length, cp437);
+    const int cp437 = unicode_to_cp437(ch);
+    if (cp437 < 0x80) return ignored(length);
+    return key(length, static_cast<uint8_t>(cp437));
 }
 
 // Cursor and editing keys: the scan code of the keypad key that shares the sequence.

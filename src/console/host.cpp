@@ -1,5 +1,5 @@
 // The one installed host.
-#include "host/host.h"
+#include "console/host.h"
 
 #include <cstdio>
 #include <cstdlib>
