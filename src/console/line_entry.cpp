@@ -24,7 +24,7 @@ constexpr int FIRST_KEYPAD_SIGN = 15;
 
 Key next_key() {
     console_detail::wait_with_clock();
-    return read_key(0);
+    return wait_key();
 }
 
 // What a line entry does with a typed character of 32 and above, or a Backspace.

@@ -53,7 +53,7 @@ const char* const MAKER_NOTICE = "Made by the Morvel team";
 int title_menu(Character& character) {
     for (;;) {
         put_title_screen();
-        Key key = read_key(0);
+        Key key = wait_key();
         new_line();
         beep();
         uint8_t ch = key_char(key);
