@@ -13,6 +13,27 @@ constexpr int SCREEN_ROWS = 25;
 constexpr int STATUS_ROW = 24;
 constexpr int CLOCK_COLUMN = 69;
 
+// The sixteen colours of the PC's text mode: an attribute's foreground (bits 0-3); the first
+// eight are also its backgrounds (bits 4-6).
+enum Colour : uint8_t {
+    BLACK,
+    BLUE,
+    GREEN,
+    CYAN,
+    RED,
+    MAGENTA,
+    BROWN,
+    LIGHT_GREY,
+    DARK_GREY,
+    LIGHT_BLUE,
+    LIGHT_GREEN,
+    LIGHT_CYAN,
+    LIGHT_RED,
+    LIGHT_MAGENTA,
+    YELLOW,
+    WHITE,
+};
+
 constexpr uint16_t CELL_CLEARED = 0x0720;  // blank, light grey on black
 constexpr uint16_t CELL_STATUS = 0x3020;   // blank, black on cyan
 

@@ -18,7 +18,6 @@ const HotKey HOT_KEYS[HOT_KEY_COUNT] = {
 
 namespace {
 
-constexpr uint8_t WHITE = 15;
 constexpr int ESC_HOT_KEY = 18;
 constexpr int FIRST_KEYPAD_SIGN = 15;
 

@@ -11,7 +11,6 @@ namespace morvel {
 namespace {
 
 constexpr uint64_t DAY_MS = 24ull * 3600ull * 1000ull;
-constexpr uint8_t LIGHT_BLUE = 9;
 
 }  // namespace
 
