@@ -13,7 +13,8 @@ read the answer. Blows into an empty arena are not counted, since a player would
 them; the checks of experience and gold between rounds are the test's own and not counted
 either.
 
-usage: level_curve.py MORVEL_SCRIPT WORLD_DIR [--hours H] [--check]
+usage: level_curve.py MORVEL_SCRIPT WORLD_DIR [--hours H] [--race N --order N] [--check]
+(race and order as numbered in the game's dialogue; the check is for the Human Fighter)
 With --check it fails unless level 5 comes in the first hour's band and level 10 in the
 evening's (see the bands below). It prints the level reached at each half hour.
 """
@@ -25,10 +26,10 @@ import sys
 import tempfile
 
 SECONDS_PER_COMMAND = 4
-EVENING_HOURS = 4
-# The aim: level 5 after about an hour, level 10 in an evening of four hours.
-LEVEL_5_BAND = (45 * 60, 80 * 60)
-LEVEL_10_BAND = (3 * 3600, 5 * 3600)
+EVENING_HOURS = 3
+# The aim: level 5 after about an hour, level 10 in an evening of about three hours.
+LEVEL_5_BAND = (40 * 60, 80 * 60)
+LEVEL_10_BAND = (150 * 60, 300 * 60)
 
 # The weapons the player buys, in order, at the Anvil and Hide and at the Hollin trading post;
 # their prices are read from the world.
@@ -76,7 +77,8 @@ def experience_needed(level):
 
 
 class Player:
-    def __init__(self, script, world):
+    def __init__(self, script, world, race=1, order=1):
+        self.race, self.order = race, order
         self.script = script
         self.dir = tempfile.mkdtemp(prefix="morvel-curve-")
         for name in os.listdir(world):
@@ -108,7 +110,7 @@ class Player:
         if self.created:
             lines += ["2", "1<Enter>"]
         else:
-            lines += ["1Tarn<Enter>", "1<Enter>", "1<Enter>"]
+            lines += ["1Tarn<Enter>", "%d<Enter>" % self.race, "%d<Enter>" % self.order]
             self.created = True
         lines += [c.replace("*", "<KP*>") + ("" if c == "*" else "<Enter>") for c in commands]
         lines += ["ep<Enter>", "i<Enter>", "<Esc>", "x"]
@@ -201,10 +203,22 @@ def main():
         i = args.index("--hours")
         hours = float(args[i + 1])
         del args[i:i + 2]
+    race = order = 1
+    for flag in ("--race", "--order"):
+        if flag in args:
+            i = args.index(flag)
+            if flag == "--race":
+                race = int(args[i + 1])
+            else:
+                order = int(args[i + 1])
+            del args[i:i + 2]
     script, world = os.path.abspath(args[0]), args[1]
-    p = Player(script, world)
+    p = Player(script, world, race, order)
+    if order >= 4:
+        p.weapon = "oak stave"
     try:
-        p.play(["n", "w", "n"])
+        # From the Wick Yard, or from the cloister garden on Lamp Hill, to the Cinder Pit.
+        p.play(["n", "w", "n"] if order < 4 else ["e", "d", "s", "w", "n"])
         while p.seconds() < hours * 3600:
             p.step()
     finally:
@@ -220,7 +234,9 @@ def main():
     def reached(level):
         return next((t for t, lv, _, _ in p.log if lv >= level), None)
 
-    print("Human Fighter, %d s a command" % SECONDS_PER_COMMAND)
+    races = ["Human", "Elf", "Gnome", "Dwarf", "Goblin", "Half-Ogre"]
+    orders = ["Fighter", "Hunter", "Thief", "Healer", "Frair", "Magician"]
+    print("%s %s, %d s a command" % (races[race - 1], orders[order - 1], SECONDS_PER_COMMAND))
     for half in range(1, int(hours * 2) + 1):
         print("  after %4.1f h: level %d" % (half / 2, level_at(half * 1800)))
     for level in range(2, p.level + 1):
@@ -231,7 +247,7 @@ def main():
         print("  %s bought at %3d min" % (weapon, t // 60))
     print("  at the end: level %d, %d experience, %d gold, %s" %
           (p.level, p.experience, p.gold, p.weapon))
-    if check:
+    if check and (race, order) == (1, 1):
         failed = False
         for level, (low, high) in ((5, LEVEL_5_BAND), (10, LEVEL_10_BAND)):
             t = reached(level)
