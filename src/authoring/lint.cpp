@@ -151,7 +151,7 @@ void check_services_and_persons(Lint& lint) {
 void check_reachable(Lint& lint) {
     std::set<int> seen;
     std::deque<int> queue;
-    for (int start : {1, 51}) {
+    for (int start : {FIGHTERS_START.area, OTHERS_START.area}) {
         if (seen.insert(start).second) queue.push_back(start);
     }
     while (!queue.empty()) {
@@ -181,12 +181,12 @@ void check_expected_records(Lint& lint) {
         const char* why;
     };
     const Expected expected[] = {
-        {'A', 1, "area 1 of map 0, where Fighters, Hunters and Thieves start"},
-        {'A', 51, "area 51 of map 0, where Healers, Frairs and Magicians start"},
-        {'I', 1, "item 1, the first starting weapon"},
-        {'I', 2, "item 2, the second starting weapon"},
-        {'I', 30, "item 30, the first starting armour"},
-        {'I', 40, "item 40, the second starting armour"},
+        {'A', FIGHTERS_START.area, "area 1 of map 0, where Fighters, Hunters and Thieves start"},
+        {'A', OTHERS_START.area, "area 51 of map 0, where Healers, Frairs and Magicians start"},
+        {'I', FIGHTERS_START.weapon, "item 1, the first starting weapon"},
+        {'I', OTHERS_START.weapon, "item 2, the second starting weapon"},
+        {'I', FIGHTERS_START.armour, "item 30, the first starting armour"},
+        {'I', OTHERS_START.armour, "item 40, the second starting armour"},
         {'H', 0, "help topic 0, the general help"},
     };
     for (const Expected& e : expected) {

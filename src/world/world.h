@@ -22,6 +22,7 @@ constexpr int PERSON_COUNT = 256;
 constexpr int ITEM_TYPE_COUNT = 512;
 constexpr int MONSTER_COUNT = 256;
 constexpr int SHOP_COUNT = 256;
+constexpr int SHOP_BLOCKS = 20;  // the loader fills shops 0 to 19 only
 constexpr int HELP_TOPIC_SLOTS = 20;
 constexpr int MAX_HELP_TOPICS = 19;
 constexpr int16_t EXIT_LISTED_LIMIT = 200;
@@ -36,6 +37,17 @@ inline constexpr Direction DIRECTIONS[EXIT_SLOTS] = {
     {"up", "u"},   {"southwest", "sw"}, {"south", "s"},      {"southeast", "se"}, {"west", "w"},
     {"down", "d"}, {"east", "e"},       {"northwest", "nw"}, {"north", "n"},      {"northeast", "ne"},
 };
+
+// Where a new character starts and what it wears: the three fighting orders, and the others.
+// Every world needs these areas of map START_MAP and these items.
+struct StartingKit {
+    uint8_t area;
+    uint8_t weapon;
+    uint8_t armour;
+};
+constexpr uint8_t START_MAP = 0;
+constexpr StartingKit FIGHTERS_START = {1, 1, 30};
+constexpr StartingKit OTHERS_START = {51, 2, 40};
 
 enum ExitState : int16_t { EXIT_NONE = 0, EXIT_OPEN = 1 };
 
