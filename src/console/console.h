@@ -75,6 +75,9 @@ extern uint32_t random_state;
 constexpr int FOUND_NAME_SIZE = 256;
 extern char found_name[FOUND_NAME_SIZE];
 
+// Plain text output before the screen is taken over (the loader's lines).
+void write_plain(const char* text);
+
 // Screen operations.
 void set_video_mode(uint8_t mode);
 void clear_screen();
