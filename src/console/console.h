@@ -87,6 +87,8 @@ void go_to(int16_t x, int16_t y);
 void set_column(int16_t x);
 void put_text(const char* text, uint8_t colour);
 void put_char(char ch, uint8_t colour);
+// A whole number in decimal ("-12", "4294967295"), written as put_text writes it.
+void put_number(int64_t value, uint8_t colour);
 void new_line();
 void put_chars_at(int16_t x, int16_t y, const char* text);
 // Code page 437 as Unicode, for the hosts that show the cells: the code point of a glyph, and its

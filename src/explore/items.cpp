@@ -2,7 +2,6 @@
 // Arm, Wear, Unarm, Disrobe and Items.
 #include "explore/explore.h"
 
-#include <cstdio>
 
 #include "commands/commands.h"
 #include "console/console.h"
@@ -191,10 +190,8 @@ void disrobe(Character& character) {
 }
 
 void show_items(const Character& character) {
-    char gold[16];
-    std::snprintf(gold, sizeof gold, "%lu", static_cast<unsigned long>(character.gold));
     put_text("You have ", YELLOW);
-    put_text(gold, WHITE);
+    put_number(character.gold, WHITE);
     put_text(" gold coins. You are carrying ", YELLOW);
     int keys[PACK_SLOTS];
     const char* names[PACK_SLOTS];

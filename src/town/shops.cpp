@@ -17,7 +17,6 @@ namespace morvel {
 using town_detail::is_empty;
 using town_detail::item_name;
 using town_detail::keeper_says;
-using town_detail::put_unsigned;
 
 namespace {
 
@@ -44,7 +43,7 @@ void put_cell_text(const char* text, int width) {
 
 // The end of a purchase or sale line: the price and " gold coins.".
 void put_price(uint16_t price) {
-    put_unsigned(price, WHITE);
+    put_number(price, WHITE);
     put_text(" gold coins.\n", LIGHT_MAGENTA);
 }
 

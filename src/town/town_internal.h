@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 
 #include "console/console.h"
 #include "explore/explore.h"
@@ -23,12 +22,5 @@ inline bool room_for(uint32_t purse, uint64_t amount) { return amount <= UINT32_
 
 // The refusal when the coins would not fit into the gold carried.
 inline constexpr const char* PURSE_FULL_TEXT = "You can't carry that much gold!\n";
-
-// A number of coins as an unsigned decimal.
-inline void put_unsigned(uint32_t value, uint8_t colour) {
-    char number[12];
-    std::snprintf(number, sizeof number, "%lu", static_cast<unsigned long>(value));
-    put_text(number, colour);
-}
 
 }  // namespace morvel::town_detail

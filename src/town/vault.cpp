@@ -14,7 +14,6 @@ namespace morvel {
 
 using town_detail::is_empty;
 using town_detail::item_name;
-using town_detail::put_unsigned;
 using town_detail::room_for;
 
 namespace {
@@ -114,7 +113,7 @@ void retrieve_item(Character& character, const char* argument) {
 
 void show_balance(const Character& character) {
     put_text("You have ", LIGHT_MAGENTA);
-    put_unsigned(character.vault_gold, WHITE);
+    put_number(character.vault_gold, WHITE);
     put_text(" gold coins in the vault.\n", LIGHT_MAGENTA);
 
     put_text("You have ", LIGHT_CYAN);
