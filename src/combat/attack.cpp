@@ -20,7 +20,7 @@ constexpr uint8_t COMBAT_AREA = 20;
 int16_t draw_range(int range) { return static_cast<int16_t>(range > INT16_MAX ? INT16_MAX : range); }
 
 MonsterInstance* choose_monster(const Area& area, const char* target) {
-    if (target == nullptr || target[0] == '\0') {
+    if (is_empty(target)) {
         if (area.monsters[0] == nullptr) put_text("There are no monsters here.\n", LIGHT_MAGENTA);
         return area.monsters[0];
     }

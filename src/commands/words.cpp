@@ -17,6 +17,8 @@ const char* or_empty(const char* text) { return text != nullptr ? text : ""; }
 
 }  // namespace
 
+bool is_empty(const char* text) { return text == nullptr || text[0] == '\0'; }
+
 bool is_vowel(char ch) {
     switch (ch) {
         case 'A': case 'E': case 'I': case 'O': case 'U':

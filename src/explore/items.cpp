@@ -12,8 +12,6 @@ namespace morvel {
 
 namespace {
 
-bool empty_words(const char* words) { return words == nullptr || words[0] == '\0'; }
-
 const char* item_name(uint8_t item) { return item_types[item].name; }
 
 // Removes the slot from a packed array: every later slot moves one place forward.
@@ -35,7 +33,7 @@ bool add_to_slots(uint8_t slots[], int count, uint8_t item) {
 
 // The carried item that the words name, or 0 after "You don't have that item.\n".
 uint8_t carried_item(const Character& character, const char* words) {
-    if (empty_words(words)) {
+    if (is_empty(words)) {
         put_text("You need to specify an item.\n", LIGHT_MAGENTA);
         return 0;
     }
@@ -66,7 +64,7 @@ struct EquipWords {
 
 // Arm and Wear: the carried item takes the place in use, the old one goes into the pack.
 void equip(Character& character, const char* words, int16_t kind, uint8_t& in_use, const EquipWords& text) {
-    if (empty_words(words)) {
+    if (is_empty(words)) {
         put_text(text.unspecified, LIGHT_MAGENTA);
         return;
     }
@@ -130,7 +128,7 @@ uint8_t find_in_pack(const Character& character, const char* words) {
 }
 
 void get_item(Area& area, Character& character, const char* words) {
-    if (empty_words(words)) {
+    if (is_empty(words)) {
         put_text("You need to specify an item.\n", LIGHT_MAGENTA);
         return;
     }

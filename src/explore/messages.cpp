@@ -12,7 +12,7 @@ const char* const NUMBER_WORDS[9] = {"two", "three", "four", "five", "six", "sev
 char lowered(char ch) { return static_cast<char>(ch | 0x20); }
 
 void put_name_lowered(const char* name, uint8_t colour) {
-    if (name == nullptr || name[0] == '\0') return;
+    if (is_empty(name)) return;
     put_char(lowered(name[0]), colour);
     put_text(name + 1, colour);
 }

@@ -21,7 +21,6 @@ const char* const TRAINING_TEXT =
     "the training grounds with a new sense of being.\n";
 const char* const GREETING_FORMAT = "Hello %s.\n";
 
-using town_detail::is_empty;
 using town_detail::keeper_says;
 
 namespace {

@@ -1,4 +1,4 @@
-// Pieces shared by the town's own files: empty arguments, item names, the keeper's answers and
+// Pieces shared by the town's own files: item names, the keeper's answers and
 // purses that never pass their 32-bit width.
 #pragma once
 
@@ -9,8 +9,6 @@
 #include "world/world.h"
 
 namespace morvel::town_detail {
-
-inline bool is_empty(const char* text) { return text == nullptr || text[0] == '\0'; }
 
 inline const char* item_name(uint8_t item) { return text_or_empty(item_types[item].name); }
 

@@ -12,7 +12,6 @@
 
 namespace morvel {
 
-using town_detail::is_empty;
 using town_detail::item_name;
 using town_detail::room_for;
 
