@@ -12,23 +12,12 @@ namespace morvel {
 
 namespace {
 
-const char* item_name(uint8_t item) { return item_types[item].name; }
-
-// Removes the slot from a packed array: every later slot moves one place forward.
-void remove_slot(uint8_t slots[], int count, int slot) {
-    for (int i = slot; i < count - 1; ++i) slots[i] = slots[i + 1];
-    slots[count - 1] = 0;
-}
-
 // Puts the item into the first free slot; false when all are taken.
 bool add_to_slots(uint8_t slots[], int count, uint8_t item) {
-    for (int i = 0; i < count; ++i) {
-        if (slots[i] == 0) {
-            slots[i] = item;
-            return true;
-        }
-    }
-    return false;
+    const int slot = first_free_slot(slots, count);
+    if (slot < 0) return false;
+    slots[slot] = item;
+    return true;
 }
 
 // The carried item that the words name, or 0 after "You don't have that item.\n".

@@ -51,7 +51,7 @@ void show_floor(const Area& area) {
     int count = 0;
     while (count < FLOOR_SLOTS && area.floor_items[count] != 0) {
         keys[count] = area.floor_items[count];
-        names[count] = item_types[area.floor_items[count]].name;
+        names[count] = item_name(area.floor_items[count]);
         ++count;
     }
     if (count == 0) {

@@ -14,7 +14,6 @@
 
 namespace morvel {
 
-using town_detail::item_name;
 using town_detail::keeper_says;
 
 namespace {

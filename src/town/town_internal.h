@@ -1,5 +1,5 @@
-// Pieces shared by the town's own files: item names, the keeper's answers and
-// purses that never pass their 32-bit width.
+// Pieces shared by the town's own files: the keeper's answers and purses that never pass
+// their 32-bit width.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +9,6 @@
 #include "world/world.h"
 
 namespace morvel::town_detail {
-
-inline const char* item_name(uint8_t item) { return text_or_empty(item_types[item].name); }
 
 // The area's first person, its keeper, answers in white; a place without one still answers.
 inline void keeper_says(const Area& area, const char* text) { put_person_says(area.persons[0], text, WHITE); }

@@ -12,7 +12,6 @@
 
 namespace morvel {
 
-using town_detail::item_name;
 using town_detail::room_for;
 
 namespace {
@@ -78,9 +77,8 @@ void store_item(Character& character, const char* argument) {
         put_text("You don't have that item.\n", LIGHT_MAGENTA);
         return;
     }
-    int slot = 0;
-    while (slot < VAULT_SLOTS && character.vault_items[slot] != 0) ++slot;
-    if (slot == VAULT_SLOTS) {
+    const int slot = first_free_slot(character.vault_items, VAULT_SLOTS);
+    if (slot < 0) {
         put_text("You vault is full of items.\n", LIGHT_CYAN);
         return;
     }
@@ -96,7 +94,7 @@ void retrieve_item(Character& character, const char* argument) {
     }
     int slot = VAULT_SLOTS - 1;
     while (slot >= 0 && (character.vault_items[slot] == 0 ||
-                         !matches_any_word(argument, item_types[character.vault_items[slot]].name))) {
+                         !matches_any_word(argument, item_name(character.vault_items[slot])))) {
         --slot;
     }
     if (slot < 0) {
@@ -106,8 +104,7 @@ void retrieve_item(Character& character, const char* argument) {
     const uint8_t item = character.vault_items[slot];
     if (!add_to_pack(character, item)) return;
     put_sentence("You remove your ", item_name(item), " from the vaults.\n", LIGHT_CYAN, WHITE);
-    for (int i = slot; i < VAULT_SLOTS - 1; ++i) character.vault_items[i] = character.vault_items[i + 1];
-    character.vault_items[VAULT_SLOTS - 1] = 0;
+    remove_slot(character.vault_items, VAULT_SLOTS, slot);
 }
 
 void show_balance(const Character& character) {
