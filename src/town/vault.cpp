@@ -23,6 +23,34 @@ int64_t read_amount(const char* argument) {
     return std::strtoll(argument, nullptr, 10);
 }
 
+// What a move of gold between the purse and the vault says.
+struct GoldMove {
+    const char* no_room;  // the coins would not fit where they go
+    const char* done;     // before the amount as typed
+    const char* done_end;
+};
+
+const GoldMove DEPOSIT = {"Your vault can't hold that much gold!\n", "You deposit ", " gold coins in your vault.\n"};
+const GoldMove WITHDRAWAL = {town_detail::PURSE_FULL_TEXT, "You withdraw ", " gold coins from your vault.\n"};
+
+// The amount from one purse to the other: refused when there is not that much, or when it
+// would not fit whole.
+void move_gold(uint32_t& from, uint32_t& to, int64_t amount, const char* argument, const GoldMove& words) {
+    if (amount < 0 || amount > from) {
+        put_text("You don't have that much gold!\n", LIGHT_MAGENTA);
+        return;
+    }
+    if (!room_for(to, static_cast<uint64_t>(amount))) {
+        put_text(words.no_room, LIGHT_MAGENTA);
+        return;
+    }
+    put_text(words.done, LIGHT_MAGENTA);
+    put_text(argument, WHITE);
+    put_text(words.done_end, LIGHT_MAGENTA);
+    from -= static_cast<uint32_t>(amount);
+    to = add_gold(to, static_cast<uint64_t>(amount));
+}
+
 }  // namespace
 
 void deposit(Character& character, const char* argument) {
@@ -31,19 +59,7 @@ void deposit(Character& character, const char* argument) {
         store_item(character, argument);
         return;
     }
-    if (amount < 0 || amount > character.gold) {
-        put_text("You don't have that much gold!\n", LIGHT_MAGENTA);
-        return;
-    }
-    if (!room_for(character.vault_gold, static_cast<uint64_t>(amount))) {
-        put_text("Your vault can't hold that much gold!\n", LIGHT_MAGENTA);
-        return;
-    }
-    put_text("You deposit ", LIGHT_MAGENTA);
-    put_text(argument, WHITE);
-    put_text(" gold coins in your vault.\n", LIGHT_MAGENTA);
-    character.gold -= static_cast<uint32_t>(amount);
-    character.vault_gold = add_gold(character.vault_gold, static_cast<uint64_t>(amount));
+    move_gold(character.gold, character.vault_gold, amount, argument, DEPOSIT);
 }
 
 void withdraw(Character& character, const char* argument) {
@@ -52,19 +68,7 @@ void withdraw(Character& character, const char* argument) {
         retrieve_item(character, argument);
         return;
     }
-    if (amount < 0 || amount > character.vault_gold) {
-        put_text("You don't have that much gold!\n", LIGHT_MAGENTA);
-        return;
-    }
-    if (!room_for(character.gold, static_cast<uint64_t>(amount))) {
-        put_text(town_detail::PURSE_FULL_TEXT, LIGHT_MAGENTA);
-        return;
-    }
-    put_text("You withdraw ", LIGHT_MAGENTA);
-    put_text(argument, WHITE);
-    put_text(" gold coins from your vault.\n", LIGHT_MAGENTA);
-    character.gold = add_gold(character.gold, static_cast<uint64_t>(amount));
-    character.vault_gold -= static_cast<uint32_t>(amount);
+    move_gold(character.vault_gold, character.gold, amount, argument, WITHDRAWAL);
 }
 
 void store_item(Character& character, const char* argument) {
