@@ -94,7 +94,7 @@ void list_stock(const Area& area) {
             continue;
         }
         std::string name = item_name(item);
-        if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
+        if (!name.empty()) name[0] = static_cast<char>(ascii_upper(name[0]));
         char price[12];
         std::snprintf(price, sizeof price, "%5d", static_cast<int>(item_types[item].price));
         put_table_row(name_width, PRICE_COLUMN_WIDTH, name.c_str(), price);
