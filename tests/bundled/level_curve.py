@@ -4,8 +4,9 @@
 A new Human Fighter plays the bundled world through morvel-script the way a plain player
 would: fights in the Cinder Pit, walks to the Iron Lantern school to train whenever the
 experience is there, buys the best weapon of the Anvil and Hide that the gold allows (and
-sells the old one back); from level 5 on takes the ferry to the Greywold, fights in the Sunken
-Ring, trains with the wardens' captain and buys at the Hollin trading post.
+sells the old one back); from level 5 on, once it holds the war hammer, takes the ferry to the
+Greywold, fights in the Sunken Ring, trains with the wardens' captain and buys at the Hollin
+trading post. It always strikes the oldest creature present, as keypad * does.
 
 Play time: every command the player gives (a line or a single key: a challenge, an
 AutoAttack, a step, a purchase) counts SECONDS_PER_COMMAND seconds, the time to press it and
