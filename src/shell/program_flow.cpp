@@ -49,12 +49,7 @@ void play_game(Character& character) {
     seed_random();
     parsed_command.code = CMD_SHOW_ROOM;
     character_in_game = &character;
-    for (;;) {
-        put_text("***\n", LIGHT_GREY);
-        dispatch_command(character);
-        put_char('>', LIGHT_GREEN);
-        read_command_line(parsed_command.line, LINE_LENGTH);
-        if (parse_command(parsed_command) == CMD_LEAVE) break;
+    while (play_turn(character)) {
     }
     character_in_game = nullptr;
     if (save_character(character) != 0) put_text(SAVE_FAILED_TEXT, LIGHT_RED);
@@ -63,6 +58,14 @@ void play_game(Character& character) {
 }  // namespace
 
 const char* const SAVE_FAILED_TEXT = "The character could not be saved!\n";
+
+bool play_turn(Character& character) {
+    put_text("***\n", LIGHT_GREY);
+    dispatch_command(character);
+    put_char('>', LIGHT_GREEN);
+    read_command_line(parsed_command.line, LINE_LENGTH);
+    return parse_command(parsed_command) != CMD_LEAVE;
+}
 
 void run_program() {
     static Character character;
