@@ -37,14 +37,6 @@ const char* banner(bool save_failed) {
     end_program(save_failed);
 }
 
-void set_up_screen() {
-    set_video_mode(3);
-    clear_screen();
-    fill_rect(0, STATUS_ROW, 79, 1, CELL_STATUS);
-    set_window(1, 1, 78, 23);
-    go_to(1, 1);
-}
-
 void play_game(Character& character) {
     seed_random();
     parsed_command.code = CMD_SHOW_ROOM;
@@ -70,7 +62,7 @@ bool play_turn(Character& character) {
 void run_program() {
     static Character character;
     load_world();
-    set_up_screen();
+    set_up_game_screen();
     set_quit_action(end_on_request);
     while (title_menu(character) == 0) play_game(character);
     end_program(false);
