@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     restore_world();
 
     // The game's end: the character as played is saved and reads back the same.
-    const fuzzing::InScratchDirectory scratch;
+    const testing::ScratchDirectory scratch(fuzzing::scratch_base());
     fuzzing::require(save_character(character) == 0, "the character saves");
     char file_name[13];
     character_file_name(character.name, file_name);
