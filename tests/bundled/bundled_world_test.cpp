@@ -9,12 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "console/console.h"
+#include "shell/shell.h"
 #include "support/fake_host.h"
 #include "world/world.h"
 
@@ -397,6 +399,26 @@ TEST_F(BundledWorld, HelpCoversEveryCommandAndKey) {
           "Withdraw", "Wi", "Challenge", "Ch", "Attack", "A", "AutoAttack", "AA", "X", "Exit", "Help", "?",
           "Alt+1", "Alt+2", "Alt+3", "Alt+4", "Alt+5", "Esc", "keypad", "*", "-", "/"})
         EXPECT_TRUE(has_word(general, word)) << "the general help does not name " << word;
+}
+
+// The help's table of experience is what training asks: "level N: X" is the experience a
+// character of level N - 1 needs to advance.
+TEST_F(BundledWorld, HelpTellsTheExperienceTrainingAsks) {
+    int topic = 0;
+    for (int i = 1; i <= help_topic_count && topic == 0; ++i)
+        if (starts_with_nocase("training", text_or_empty(help_topics[i].keyword))) topic = i;
+    ASSERT_NE(topic, 0) << "no help for training";
+    std::string text = text_or_empty(help_topics[topic].text);
+    std::regex pair("level (\\d+): ([\\d,]+)");
+    std::set<int> levels;
+    for (std::sregex_iterator it(text.begin(), text.end(), pair), end; it != end; ++it) {
+        int level = std::stoi((*it)[1].str());
+        std::string digits = (*it)[2].str();
+        digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
+        EXPECT_EQ(std::stol(digits), experience_needed(static_cast<uint8_t>(level - 1))) << "level " << level;
+        levels.insert(level);
+    }
+    for (int level = 2; level <= 10; ++level) EXPECT_TRUE(levels.count(level)) << "level " << level;
 }
 
 TEST_F(BundledWorld, TextsFitTheWindow) {
