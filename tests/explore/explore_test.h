@@ -11,6 +11,7 @@
 #include "explore/explore.h"
 #include "shell/shell.h"
 #include "support/fake_host.h"
+#include "support/game_state.h"
 #include "world/world.h"
 
 namespace morvel::testing {
@@ -46,10 +47,10 @@ protected:
 
     void SetUp() override {
         set_up_game_screen(host);
-        reset_world();
+        reset_game_state();
         allocate_maps();
     }
-    void TearDown() override { reset_world(); }
+    void TearDown() override { reset_game_state(); }
 
     static Area& area(uint8_t index = 1) { return area_at(0, index); }
 
