@@ -1,0 +1,336 @@
+// The window host: an SDL window showing the raster's pixels scaled to fit, keys from SDL's
+// events, the PC's clock and timer from the local time, tones through the speaker, and the way
+// out (closing the window is a hang-up).
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "console/console.h"
+#include "host/raster/raster.h"
+#include "host/window/keys.h"
+#include "host/window/speaker.h"
+#include "host/window/window.h"
+
+namespace morvel {
+
+namespace {
+
+constexpr uint8_t PLAIN_ATTR = 0x07;
+constexpr uint8_t LIGHT_BLUE = 0x09;
+
+volatile std::sig_atomic_t hung_up = 0;
+
+void on_hang_up(int) { hung_up = 1; }
+
+struct LocalTime {
+    std::tm tm{};
+    int milliseconds = 0;
+};
+
+LocalTime local_time() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    LocalTime t;
+    localtime_r(&now.tv_sec, &t.tm);
+    t.milliseconds = static_cast<int>(now.tv_nsec / 1000000);
+    return t;
+}
+
+int64_t milliseconds_since_midnight() {
+    LocalTime t = local_time();
+    return ((static_cast<int64_t>(t.tm.tm_hour) * 60 + t.tm.tm_min) * 60 + t.tm.tm_sec) * 1000 + t.milliseconds;
+}
+
+// The PC timer: 1193182 / 65536 ticks a second, counted from midnight.
+int64_t tick_at(int64_t ms) { return ms * 1193182 / 65536000; }
+int64_t milliseconds_of_tick(int64_t tick) { return (tick * 65536000 + 1193181) / 1193182; }
+
+Screen cleared_screen() {
+    Screen s;
+    for (auto& row : s.cells)
+        for (Cell& cell : row) cell = Cell{0x20, PLAIN_ATTR};
+    for (bool& dirty : s.dirty) dirty = true;
+    return s;
+}
+
+// The largest whole factor by which the 720x400 picture fits the display; at least 1.
+int fitting_factor() {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    int factor = std::min(usable.w / RASTER_WIDTH, usable.h / RASTER_HEIGHT);
+    return std::max(factor, 1);
+}
+
+class WindowHost final : public Host {
+public:
+    WindowHost(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)
+        : window_(window), renderer_(renderer), texture_(texture), plain_(cleared_screen()) {
+        audio_ = speaker::open();
+        SDL_StartTextInput();
+        show(plain_);
+    }
+
+    ~WindowHost() override { close(); }
+
+    void write_plain(const char* text) override {
+        if (text_mode_) return;
+        teletype_write(plain_, text, PLAIN_ATTR);
+        show(plain_);
+    }
+
+    void set_text_mode() override {
+        text_mode_ = true;
+        shown_ = cleared_screen();
+        show(shown_);
+    }
+
+    void present(Screen& console_screen) override {
+        if (text_mode_) {
+            shown_ = console_screen;
+            show(shown_);
+        }
+        for (bool& dirty : console_screen.dirty) dirty = false;
+        console_screen.cursor_moved = false;
+        console_screen.scrolls = 0;
+    }
+
+    bool key_waiting() override {
+        pump(0);
+        return !keys_.empty();
+    }
+
+    uint16_t read_key() override {
+        for (;;) {
+            if (!keys_.empty()) {
+                Key key = keys_.front();
+                keys_.pop_front();
+                return key;
+            }
+            if (quit_requested()) return 0;
+            wait_for_key(1000);
+        }
+    }
+
+    bool wait_for_key(int timeout_ms) override {
+        Uint32 deadline = SDL_GetTicks() + static_cast<Uint32>(std::max(timeout_ms, 0));
+        for (;;) {
+            if (!keys_.empty()) return true;
+            if (quit_requested()) return false;
+            Uint32 now = SDL_GetTicks();
+            if (static_cast<int32_t>(deadline - now) <= 0) return false;
+            // Sleep until an event, the deadline or the next blink of the cursor, whichever is first.
+            Uint32 left = std::min(deadline - now, ms_until_blink_change(now));
+            pump(static_cast<int>(left));
+        }
+    }
+
+    bool quit_requested() override {
+        if (hung_up != 0) quit_ = true;
+        return quit_;
+    }
+
+    uint32_t ticks_since_midnight() override {
+        return static_cast<uint32_t>(tick_at(milliseconds_since_midnight()));
+    }
+
+    TimeOfDay time_of_day() override {
+        LocalTime t = local_time();
+        return {t.tm.tm_hour, t.tm.tm_min, t.tm.tm_sec, t.milliseconds};
+    }
+
+    void wait_tick() override {
+        int64_t now = milliseconds_since_midnight();
+        Uint32 deadline = SDL_GetTicks() + static_cast<Uint32>(std::max<int64_t>(milliseconds_of_tick(tick_at(now) + 1) - now, 1));
+        while (static_cast<int32_t>(deadline - SDL_GetTicks()) > 0 && !quit_requested())
+            pump(static_cast<int>(deadline - SDL_GetTicks()));
+    }
+
+    void tone(uint16_t hz, uint16_t ms) override { speaker::play(audio_, hz, ms); }
+
+    [[noreturn]] void leave(const char* message) override {
+        if (message == nullptr) message = "";
+        if (!text_mode_ && message[0] != '\0' && !quit_requested()) {
+            // The loader's error: it stays in the window until a key or the window's close.
+            teletype_write(plain_, message, LIGHT_BLUE);
+            show(plain_);
+            keys_.clear();
+            while (!wait_for_key(1000) && !quit_requested()) {
+            }
+        }
+        close();
+        if (message[0] != '\0') {
+            // Also on the standard output, in light blue, for the terminal it was started from.
+            bool colour = isatty(STDOUT_FILENO) != 0;
+            std::string text = colour ? "\x1b[94m" : "";
+            for (const char* p = message; *p != '\0'; ++p) {
+                char bytes[4];
+                if (*p == '\n' || *p == '\r') text += *p;
+                else text.append(bytes, static_cast<size_t>(cp437_to_utf8(static_cast<uint8_t>(*p), bytes)));
+            }
+            text += colour ? "\x1b[0m\n" : "\n";
+            std::fputs(text.c_str(), stdout);
+        }
+        std::fflush(stdout);
+        std::exit(0);
+    }
+
+private:
+    const Screen& current() const { return text_mode_ ? shown_ : plain_; }
+
+    // Draws what changed in `screen` (then clears its marks), and puts the picture in the window.
+    void show(Screen& cells) {
+        raster_update(raster_, cells, SDL_GetTicks());
+        for (bool& dirty : cells.dirty) dirty = false;
+        upload();
+        render();
+    }
+
+    // Copies the rows the raster drew into the texture.
+    void upload() {
+        for (int row = 0; row < SCREEN_ROWS;) {
+            if (!raster_.drawn_rows[row]) {
+                ++row;
+                continue;
+            }
+            int first = row;
+            while (row < SCREEN_ROWS && raster_.drawn_rows[row]) ++row;
+            SDL_Rect rect{0, first * CELL_HEIGHT, RASTER_WIDTH, (row - first) * CELL_HEIGHT};
+            SDL_UpdateTexture(texture_, &rect, raster_.pixels.data() + first * CELL_HEIGHT * RASTER_WIDTH,
+                              RASTER_WIDTH * static_cast<int>(sizeof(uint32_t)));
+        }
+    }
+
+    void render() {
+        if (renderer_ == nullptr) return;
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+    }
+
+    // Waits up to `timeout_ms` for an event, then handles every event that is waiting; the
+    // picture follows the blink phases.
+    void pump(int timeout_ms) {
+        SDL_Event event;
+        bool got = timeout_ms > 0 ? SDL_WaitEventTimeout(&event, timeout_ms) != 0 : SDL_PollEvent(&event) != 0;
+        while (got) {
+            handle(event);
+            got = SDL_PollEvent(&event) != 0;
+        }
+        raster_update(raster_, current(), SDL_GetTicks());
+        bool changed = false;
+        for (bool drawn : raster_.drawn_rows) changed = changed || drawn;
+        if (changed) {
+            upload();
+            render();
+        }
+    }
+
+    void handle(const SDL_Event& event) {
+        switch (event.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_KEYDOWN: {
+            window_keys::Press press = window_keys::map_press(event.key.keysym.scancode, event.key.keysym.mod);
+            typed_ = press.typed;
+            if (press.kind == window_keys::Kind::key) keys_.push_back(press.key);
+            if (press.kind == window_keys::Kind::toggle_full_screen && event.key.repeat == 0) toggle_full_screen();
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            bool given = typed_ != 0 && event.text.text[0] == typed_ && event.text.text[1] == '\0';
+            typed_ = 0;
+            if (given) break;
+            std::vector<Key> keys;
+            window_keys::map_text(event.text.text, keys);
+            keys_.insert(keys_.end(), keys.begin(), keys.end());
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                render();
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            raster_redraw(raster_, current(), SDL_GetTicks());
+            upload();
+            render();
+            break;
+        default:
+            break;
+        }
+    }
+
+    void toggle_full_screen() {
+        full_screen_ = !full_screen_;
+        SDL_SetWindowFullscreen(window_, full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        render();
+    }
+
+    void close() {
+        speaker::close(audio_);
+        audio_ = 0;
+        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+        if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+        if (window_ != nullptr) SDL_DestroyWindow(window_);
+        texture_ = nullptr;
+        renderer_ = nullptr;
+        window_ = nullptr;
+        SDL_Quit();
+    }
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    SDL_Texture* texture_;
+    SDL_AudioDeviceID audio_ = 0;
+    Raster raster_;
+    Screen plain_;  // the teletype's screen, until the screen is taken over
+    Screen shown_;  // the console's screen as last presented
+    bool text_mode_ = false;
+    bool quit_ = false;
+    bool full_screen_ = false;
+    char typed_ = 0;  // the text the last key press gave already
+    std::deque<Key> keys_;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> make_window_host(std::string& reason) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        reason = std::string("no window can be opened: ") + SDL_GetError();
+        return nullptr;
+    }
+    int factor = fitting_factor();
+    SDL_Window* window = SDL_CreateWindow("Morvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          RASTER_WIDTH * factor, RASTER_HEIGHT * factor, SDL_WINDOW_RESIZABLE);
+    SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    if (renderer == nullptr && window != nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Texture* texture = renderer != nullptr ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                                                   RASTER_WIDTH, RASTER_HEIGHT)
+                                               : nullptr;
+    if (texture == nullptr) {
+        reason = std::string("the window cannot be drawn: ") + SDL_GetError();
+        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+        if (window != nullptr) SDL_DestroyWindow(window);
+        SDL_Quit();
+        return nullptr;
+    }
+    // The picture keeps its shape in any window size, with black bars.
+    SDL_RenderSetLogicalSize(renderer, RASTER_WIDTH, RASTER_HEIGHT);
+    SDL_SetWindowMinimumSize(window, RASTER_WIDTH / 2, RASTER_HEIGHT / 2);
+    std::signal(SIGHUP, on_hang_up);
+    return std::make_unique<WindowHost>(window, renderer, texture);
+}
+
+}  // namespace morvel
