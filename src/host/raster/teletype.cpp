@@ -30,7 +30,6 @@ void teletype_write(Screen& target, const char* text, uint8_t attr) {
     }
     target.cursor_x = static_cast<int16_t>(x);
     target.cursor_y = static_cast<int16_t>(y);
-    target.cursor_moved = true;
 }
 
 }  // namespace morvel

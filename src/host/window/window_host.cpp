@@ -93,14 +93,10 @@ public:
         show(shown_);
     }
 
-    void present(Screen& console_screen) override {
-        if (text_mode_) {
-            shown_ = console_screen;
-            show(shown_);
-        }
-        for (bool& dirty : console_screen.dirty) dirty = false;
-        console_screen.cursor_moved = false;
-        console_screen.scrolls = 0;
+    void present(const Screen& console_screen) override {
+        if (!text_mode_) return;
+        shown_ = console_screen;
+        show(shown_);
     }
 
     bool key_waiting() override {
