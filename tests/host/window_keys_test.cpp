@@ -191,3 +191,24 @@ TEST(Speaker, SquareWaveOfTheAskedFrequencyAndLength) {
 
 }  // namespace
 }  // namespace morvel::speaker
+
+namespace morvel::window_keys {
+namespace {
+
+TEST(WindowKeys, HeldKeyRepeatsAfterHalfASecondElevenTimesASecond) {
+    struct RepeatCase {
+        uint32_t held_ms, due, until_next;
+    };
+    const RepeatCase cases[] = {
+        {0, 0, 500}, {499, 0, 1}, {500, 1, 92}, {591, 1, 1}, {592, 2, 92}, {1000, 6, 52}, {1500, 11, 12},
+    };
+    for (const RepeatCase& c : cases) {
+        EXPECT_EQ(repeats_due(c.held_ms), c.due) << c.held_ms;
+        EXPECT_EQ(ms_until_repeat(c.held_ms), c.until_next) << c.held_ms;
+    }
+    // Over a second of holding after the delay, about 10.9 repeats.
+    EXPECT_EQ(repeats_due(1500) - repeats_due(500), 10u);
+}
+
+}  // namespace
+}  // namespace morvel::window_keys

@@ -123,8 +123,10 @@ public:
             if (quit_requested()) return false;
             Uint32 now = SDL_GetTicks();
             if (static_cast<int32_t>(deadline - now) <= 0) return false;
-            // Sleep until an event, the deadline or the next blink of the cursor, whichever is first.
+            // Sleep until an event, the deadline, the next blink of the cursor or the next
+            // repeat of a held key, whichever is first.
             Uint32 left = std::min(deadline - now, ms_until_blink_change(now));
+            if (!held_keys_.empty()) left = std::min(left, window_keys::ms_until_repeat(now - held_since_));
             pump(static_cast<int>(left));
         }
     }
@@ -222,6 +224,7 @@ private:
             handle(event);
             got = SDL_PollEvent(&event) != 0;
         }
+        repeat_held_key();
         raster_update(raster_, current(), SDL_GetTicks());
         bool changed = false;
         for (bool drawn : raster_.drawn_rows) changed = changed || drawn;
@@ -237,23 +240,48 @@ private:
             quit_ = true;
             break;
         case SDL_KEYDOWN: {
+            typed_ = 0;
+            text_joins_held_ = false;
+            if (event.key.repeat != 0) {
+                // The system's repeat, and the text it brings: the PC's own repeat stands for it.
+                drop_repeat_text_ = true;
+                break;
+            }
+            drop_repeat_text_ = false;
             window_keys::Press press = window_keys::map_press(event.key.keysym.scancode, event.key.keysym.mod);
             typed_ = press.typed;
-            if (press.kind == window_keys::Kind::key) keys_.push_back(press.key);
-            if (press.kind == window_keys::Kind::toggle_full_screen && event.key.repeat == 0) toggle_full_screen();
+            held_scancode_ = event.key.keysym.scancode;
+            held_since_ = SDL_GetTicks();
+            held_repeats_ = 0;
+            held_keys_.clear();
+            if (press.kind == window_keys::Kind::key) {
+                keys_.push_back(press.key);
+                held_keys_.push_back(press.key);
+            }
+            text_joins_held_ = press.kind == window_keys::Kind::none;
+            if (press.kind == window_keys::Kind::toggle_full_screen) toggle_full_screen();
             break;
         }
+        case SDL_KEYUP:
+            if (event.key.keysym.scancode == held_scancode_) held_keys_.clear();
+            break;
         case SDL_TEXTINPUT: {
             bool given = typed_ != 0 && event.text.text[0] == typed_ && event.text.text[1] == '\0';
+            bool repeat = drop_repeat_text_;
+            bool joins = text_joins_held_;
             typed_ = 0;
-            if (given) break;
+            drop_repeat_text_ = false;
+            text_joins_held_ = false;
+            if (given || repeat) break;
             std::vector<Key> keys;
             window_keys::map_text(event.text.text, keys);
             keys_.insert(keys_.end(), keys.begin(), keys.end());
+            if (joins) held_keys_.insert(held_keys_.end(), keys.begin(), keys.end());
             break;
         }
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) held_keys_.clear();
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 render();
             break;
@@ -266,6 +294,16 @@ private:
         default:
             break;
         }
+    }
+
+    // The PC's typematic: the held key's keys again, as many times as are due; a repeat that
+    // finds the buffer full is lost.
+    void repeat_held_key() {
+        if (held_keys_.empty()) return;
+        uint32_t due = window_keys::repeats_due(SDL_GetTicks() - held_since_);
+        for (; held_repeats_ < due; ++held_repeats_)
+            if (keys_.size() + held_keys_.size() <= window_keys::KEY_BUFFER_SIZE)
+                keys_.insert(keys_.end(), held_keys_.begin(), held_keys_.end());
     }
 
     void toggle_full_screen() {
@@ -297,7 +335,14 @@ private:
     bool quit_ = false;
     bool full_screen_ = false;
     char typed_ = 0;  // the text the last key press gave already
+    bool drop_repeat_text_ = false;  // the text of a system repeat is coming
+    bool text_joins_held_ = false;   // the next text is the held key's
     std::deque<Key> keys_;
+    // The key held down (its keys, when it went down) for the typematic repeat.
+    SDL_Scancode held_scancode_ = SDL_SCANCODE_UNKNOWN;
+    std::vector<Key> held_keys_;
+    Uint32 held_since_ = 0;
+    uint32_t held_repeats_ = 0;
 };
 
 }  // namespace
