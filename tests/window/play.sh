@@ -21,6 +21,9 @@ for tool in Xvfb xdotool import; do
     fi
 done
 
+# Under the sanitizers: a buffer D-Bus keeps to the end is not a leak of ours.
+export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/morvel-window.XXXXXX")
 mkdir -p "$WORK/play" "$WORK/headless"
 cp "$WORLD"/*.MRV "$WORK/play"/

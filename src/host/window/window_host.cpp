@@ -321,7 +321,8 @@ private:
         texture_ = nullptr;
         renderer_ = nullptr;
         window_ = nullptr;
-        SDL_Quit();
+        // SDL_Quit is left out on purpose: the process ends right after, and SDL_Quit would
+        // unload the X and GL libraries whose own allocations then show as leaks of nobody's.
     }
 
     SDL_Window* window_;
