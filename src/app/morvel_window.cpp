@@ -8,6 +8,7 @@
 
 #include "console/host.h"
 #include "host/window/window.h"
+#include "morvel_version.h"
 #include "shell/shell.h"
 
 #ifndef MORVEL_WORLD_DIR
@@ -16,10 +17,10 @@
 
 namespace {
 
-const char VERSION[] = "Morvel v0.5\n";
+const char VERSION[] = "Morvel v" MORVEL_VERSION "\n";
 
 const char HELP[] =
-    "Morvel v0.5: a single-player text role-playing adventure in the world of Velthara, in a\n"
+    "Morvel v" MORVEL_VERSION ": a single-player text role-playing adventure in the world of Velthara, in a\n"
     "window of its own.\n"
     "\n"
     "usage: morvel-window [--help] [--version]\n"
