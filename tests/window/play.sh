@@ -3,9 +3,10 @@
 # with the keypad under Num Lock), keypad 8 walks and the Up arrow does not, Alt+5 and keypad *,
 # Esc saves; the window's picture must be the raster of the headless host's screen after the
 # same keys, and the character file the same bytes. The beeps are recorded through SDL's disk
-# audio driver and must be the three notes. Then the character is loaded again without an
-# audio device, walks once more and the window is ended like a closed one (SDL's quit): the
-# character is saved and the program ends with status 0.
+# audio driver and must be the three notes. Then, without an audio device, the character is
+# loaded, walks once more and the window is closed (then again, hung up): each time the step is
+# saved and the program ends with status 0. Last, a directory without a world: the loader's
+# message waits in the window for a key.
 # Usage: play.sh MORVEL_WINDOW MORVEL_SCRIPT WINDOW_CHECK WORLD_DIR
 set -u
 
@@ -55,8 +56,10 @@ for ((i = 0; i < 100; i++)); do [ -s "$WORK/display" ] && break; sleep 0.05; don
 [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
 export DISPLAY=:$(head -1 "$WORK/display")
 
-start_game() {  # extra environment as arguments
-    (cd "$WORK/play" && exec env "$@" "$WINDOW" >"$WORK/game.log" 2>&1) &
+start_game() {  # the directory, then extra environment
+    local dir=$1
+    shift
+    (cd "$dir" && exec env "$@" "$WINDOW" >"$WORK/game.log" 2>&1) &
     GAME_PID=$!
     WIN=
     for ((i = 0; i < 100; i++)); do
@@ -84,7 +87,7 @@ settled_shot() {
 }
 
 # The keys, typed into the window, and the same keys as a headless script.
-start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/audio.raw"
+start_game "$WORK/play" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/audio.raw"
 read -r width height < <(xdotool getwindowgeometry "$WIN" | awk '/Geometry/ { split($2, g, "x"); print g[1], g[2] }')
 [ "$width" = 720 ] && [ "$height" = 400 ] || fail "the window is ${width}x$height, not 720x400 on a 1024x768 display"
 xdotool key Return
@@ -155,27 +158,51 @@ awk 'NR <= 12 {
         }
     } END { exit bad }' "$WORK/tones" || fail "the beeps are not the speaker's three notes"
 
-# Without an audio device: the character loaded, one more step north, then the window's quit.
-before=$(od -An -tu1 -j104 -N1 "$WORK/play/TARN.CHR" | tr -d ' ')
-start_game SDL_AUDIODRIVER=no-such-driver
-xdotool key Return
-sleep 0.3
-xdotool type --delay 40 2
-sleep 0.3
-xdotool type --delay 40 1
-xdotool key Return
+# Ends the game started last by `how` (a command); it must end with status 0 having saved a
+# move of the character made with the keypad key `step`.
+load_step_and_end() {
+    local step=$1 how=$2 before after status
+    before=$(od -An -tu1 -j104 -N1 "$WORK/play/TARN.CHR" | tr -d ' ')
+    start_game "$WORK/play" SDL_AUDIODRIVER=no-such-driver  # no audio device: silent, goes on
+    xdotool key Return
+    sleep 0.3
+    xdotool type --delay 40 2
+    sleep 0.3
+    xdotool type --delay 40 1
+    xdotool key Return
+    sleep 1
+    xdotool key "$step"
+    sleep 1
+    settled_shot "$WORK/walked.ppm"
+    $how
+    for ((i = 0; i < 100; i++)); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$GAME_PID" 2>/dev/null && fail "$how did not end the program"
+    wait "$GAME_PID"
+    status=$?
+    GAME_PID=
+    [ "$status" = 0 ] || fail "morvel-window ended with status $status after $how"
+    after=$(od -An -tu1 -j104 -N1 "$WORK/play/TARN.CHR" | tr -d ' ')
+    [ "$after" != "$before" ] || fail "$how did not save the step (still area $before)"
+}
+close_button() { "$CHECK" close "$WIN" || fail "the window cannot be asked to close"; }
+hang_up() { kill -HUP "$GAME_PID"; }
+
+# The window closed as by its close button, then a hang-up: each saves the step made first.
+load_step_and_end KP_Up close_button
+load_step_and_end KP_Down hang_up
+ls "$WORK/play" | grep -qv -e '\.MRV$' -e '^TARN\.CHR$' && fail "files left behind: $(ls "$WORK/play")"
+
+# No world in the directory: the loader's message stays in the window until a key.
+mkdir "$WORK/empty"
+start_game "$WORK/empty" SDL_AUDIODRIVER=no-such-driver
 sleep 1
-xdotool key KP_Up
-sleep 1
-settled_shot "$WORK/walked.ppm"
-kill -TERM "$GAME_PID"  # SDL turns it into the same quit event as the window's close button
-for ((i = 0; i < 100; i++)); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$GAME_PID" 2>/dev/null && fail "the quit did not end the program"
+kill -0 "$GAME_PID" 2>/dev/null || fail "the window did not wait with the loader's message"
+xdotool key Return
+for ((i = 0; i < 50; i++)); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$GAME_PID" 2>/dev/null && fail "a key did not end the program after the loader's message"
 wait "$GAME_PID"
 status=$?
 GAME_PID=
-[ "$status" = 0 ] || fail "morvel-window ended with status $status after the quit"
-after=$(od -An -tu1 -j104 -N1 "$WORK/play/TARN.CHR" | tr -d ' ')
-[ "$after" != "$before" ] || fail "the quit did not save the step north (area $before)"
-ls "$WORK/play" | grep -qv -e '\.MRV$' -e '^TARN\.CHR$' && fail "files left behind: $(ls "$WORK/play")"
-echo "PASS: window play, picture, character file, tones and quit"
+[ "$status" = 0 ] || fail "morvel-window ended with status $status after the loader's message"
+grep -q "Data files not found" "$WORK/game.log" || fail "the loader's message is not on the standard output"
+echo "PASS: window play, picture, character file, tones, close, hang-up and the loader's message"

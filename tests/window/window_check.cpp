@@ -7,16 +7,21 @@
 //                                             time in the window); exit 1 when they differ
 //   window-check tones RAW                    the notes of a recording (16-bit, one channel,
 //                                             44100 Hz), one "HZ MS" line each
+//   window-check close WINDOW                 asks the X window to close, as a window manager's
+//                                             close button does (WM_DELETE_WINDOW)
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <X11/Xlib.h>
 
 #include "host/raster/raster.h"
 
@@ -229,12 +234,33 @@ int tones(const char* raw_path) {
     return 0;
 }
 
+int close_window(const char* id_text) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fputs("window-check: no X display\n", stderr);
+        return 2;
+    }
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<Window>(std::strtoul(id_text, nullptr, 0));
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    Status sent = XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return sent != 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "picture") == 0) return picture(argv[2], argv[3]);
     if (argc == 5 && std::strcmp(argv[1], "compare") == 0) return compare(argv[2], argv[3], argv[4]);
     if (argc == 3 && std::strcmp(argv[1], "tones") == 0) return tones(argv[2]);
-    std::fputs("usage: window-check picture DUMP OUT.ppm | compare DUMP SHOT.ppm DIFF.ppm | tones RAW\n", stderr);
+    if (argc == 3 && std::strcmp(argv[1], "close") == 0) return close_window(argv[2]);
+    std::fputs("usage: window-check picture DUMP OUT.ppm | compare DUMP SHOT.ppm DIFF.ppm | tones RAW | close WINDOW\n",
+               stderr);
     return 2;
 }
