@@ -350,6 +350,9 @@ private:
 
 std::unique_ptr<Host> make_window_host(std::string& reason) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_APP_NAME, "Morvel");
+    // A game idle at its prompt for an hour is no film: the screen saver may come.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         reason = std::string("no window can be opened: ") + SDL_GetError();
         return nullptr;
