@@ -114,3 +114,27 @@ TEST_F(WindowHostTest, QuitEventIsAHangUp) {
 
 }  // namespace
 }  // namespace morvel
+
+namespace morvel {
+namespace {
+
+TEST(WindowHostTone, ReturnsOnceTheToneHasPlayed) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "disk", 1);  // plays in real time into a file
+    std::string file = ::testing::TempDir() + "window_host_tone.raw";
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    std::string reason;
+    std::unique_ptr<Host> host = make_window_host(reason);
+    if (host == nullptr) GTEST_SKIP() << "SKIP: SDL's dummy video driver is not there: " << reason;
+    Uint32 start = SDL_GetTicks();
+    host->tone(440, 250);
+    Uint32 took = SDL_GetTicks() - start;
+    EXPECT_GE(took, 250u);
+    EXPECT_LT(took, 1000u);
+    host.reset();
+    std::remove(file.c_str());
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+}
+
+}  // namespace
+}  // namespace morvel
