@@ -38,11 +38,15 @@ SDL_AudioDeviceID open() {
 void play(SDL_AudioDeviceID device, uint16_t hz, uint16_t ms) {
     if (device == 0 || ms == 0) return;
     std::vector<int16_t> samples = square_wave(hz, ms, SAMPLE_RATE);
+    Uint32 started = SDL_GetTicks();
     if (SDL_QueueAudio(device, samples.data(), static_cast<Uint32>(samples.size() * sizeof(int16_t))) != 0) return;
     SDL_PauseAudioDevice(device, 0);
-    // Queued is not yet played: wait for the queue to drain, then for the device's own buffer.
-    Uint32 give_up = SDL_GetTicks() + ms + 1000u;
+    // Queued is not yet played: wait for the queue to drain, at least the tone's length, then
+    // for the device's own buffer.
+    Uint32 give_up = started + ms + 1000u;
     while (SDL_GetQueuedAudioSize(device) > 0 && SDL_GetTicks() < give_up) SDL_Delay(2);
+    Uint32 played = SDL_GetTicks() - started;
+    if (played < ms) SDL_Delay(ms - played);
     SDL_Delay(static_cast<Uint32>(1000u * BUFFER_SAMPLES / SAMPLE_RATE + 1u));
     SDL_PauseAudioDevice(device, 1);
 }

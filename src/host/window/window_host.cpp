@@ -1,6 +1,6 @@
 // The window host: an SDL window showing the raster's pixels scaled to fit, keys from SDL's
-// events, the PC's clock and timer from the local time, tones through the speaker, and the way
-// out (closing the window is a hang-up).
+// events, the clock, tones through the speaker, and the way out (closing the window is a
+// hang-up).
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <deque>
 #include <string>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 
 #include "console/console.h"
 #include "host/raster/raster.h"
+#include "host/window/clock.h"
 #include "host/window/keys.h"
 #include "host/window/speaker.h"
 #include "host/window/window.h"
@@ -24,35 +24,11 @@ namespace morvel {
 
 namespace {
 
-constexpr uint8_t PLAIN_ATTR = 0x07;
-constexpr uint8_t LIGHT_BLUE = 0x09;
+constexpr uint8_t PLAIN_ATTR = LIGHT_GREY;
 
 volatile std::sig_atomic_t hung_up = 0;
 
 void on_hang_up(int) { hung_up = 1; }
-
-struct LocalTime {
-    std::tm tm{};
-    int milliseconds = 0;
-};
-
-LocalTime local_time() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    LocalTime t;
-    localtime_r(&now.tv_sec, &t.tm);
-    t.milliseconds = static_cast<int>(now.tv_nsec / 1000000);
-    return t;
-}
-
-int64_t milliseconds_since_midnight() {
-    LocalTime t = local_time();
-    return ((static_cast<int64_t>(t.tm.tm_hour) * 60 + t.tm.tm_min) * 60 + t.tm.tm_sec) * 1000 + t.milliseconds;
-}
-
-// The PC timer: 1193182 / 65536 ticks a second, counted from midnight.
-int64_t tick_at(int64_t ms) { return ms * 1193182 / 65536000; }
-int64_t milliseconds_of_tick(int64_t tick) { return (tick * 65536000 + 1193181) / 1193182; }
 
 Screen cleared_screen() {
     Screen s;
@@ -136,18 +112,13 @@ public:
         return quit_;
     }
 
-    uint32_t ticks_since_midnight() override {
-        return static_cast<uint32_t>(tick_at(milliseconds_since_midnight()));
-    }
+    uint32_t ticks_since_midnight() override { return window_clock::ticks_since_midnight(); }
 
-    TimeOfDay time_of_day() override {
-        LocalTime t = local_time();
-        return {t.tm.tm_hour, t.tm.tm_min, t.tm.tm_sec, t.milliseconds};
-    }
+    TimeOfDay time_of_day() override { return window_clock::time_of_day(); }
 
+    // Waits for the timer's next tick, keeping the window answering meanwhile.
     void wait_tick() override {
-        int64_t now = milliseconds_since_midnight();
-        Uint32 deadline = SDL_GetTicks() + static_cast<Uint32>(std::max<int64_t>(milliseconds_of_tick(tick_at(now) + 1) - now, 1));
+        Uint32 deadline = SDL_GetTicks() + static_cast<Uint32>(window_clock::ms_until_next_tick());
         while (static_cast<int32_t>(deadline - SDL_GetTicks()) > 0 && !quit_requested())
             pump(static_cast<int>(deadline - SDL_GetTicks()));
     }
