@@ -87,17 +87,18 @@ TEST_F(WindowHostTest, HeldKeyRepeatsAsThePcNotAsTheSystem) {
     key(SDL_SCANCODE_A, KMOD_NONE, true, true);  // the system's repeat, with its text: dropped
     text("a");
     EXPECT_EQ(keys(), std::vector<std::string>{"1E61"});
-    // Held: nothing more before the PC's delay of 500 ms, then repeats 92 ms apart.
+    // Held: nothing more before the PC's delay of 500 ms, then a repeat every 92 ms: by one
+    // second of holding, 6 of them (counted, so that a slow machine only delays them).
+    Uint32 pressed = SDL_GetTicks();
     EXPECT_FALSE(host_->wait_for_key(350));
-    ASSERT_TRUE(host_->wait_for_key(800));
-    Uint32 first = SDL_GetTicks();
-    std::vector<std::string> got = keys();
-    ASSERT_TRUE(host_->wait_for_key(300));
-    Uint32 second = SDL_GetTicks();
-    for (const std::string& k : keys()) got.push_back(k);
-    EXPECT_GE(got.size(), 2u);
+    std::vector<std::string> got;
+    while (SDL_GetTicks() - pressed < 1000) {
+        host_->wait_for_key(static_cast<int>(1000 - (SDL_GetTicks() - pressed)));
+        for (const std::string& k : keys()) got.push_back(k);
+    }
+    EXPECT_GE(got.size(), 5u);
+    EXPECT_LE(got.size(), 7u);
     for (const std::string& k : got) EXPECT_EQ(k, "1E61");
-    EXPECT_GE(second - first, 60u) << "repeats about 92 ms apart";
     key(SDL_SCANCODE_A, KMOD_NONE, false);
     keys();
     EXPECT_FALSE(host_->wait_for_key(300)) << "released: no more repeats";
