@@ -1,5 +1,8 @@
 // The run of the program: world, screen set-up, title menu, the games with their turns, the end.
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "commands/commands.h"
 #include "console/console.h"
@@ -32,6 +35,7 @@ const char* banner(bool save_failed) {
         Character* character = character_in_game;
         character_in_game = nullptr;
         save_failed = save_character(*character) != 0;
+        unlock_character();
     }
     end_program(save_failed);
 }
@@ -42,6 +46,44 @@ void set_up_screen() {
     fill_rect(0, STATUS_ROW, 79, 1, CELL_STATUS);
     set_window(1, 1, 78, 23);
     go_to(1, 1);
+}
+
+// Where a character is written: the full path, with line breaks shown as '?'.
+std::string save_path(const Character& character) {
+    std::string name = character_file_on_disk(character.name);
+    if (name.empty()) {
+        char file_name[13];
+        character_file_name(character.name, file_name);
+        name = file_name;
+    }
+    std::error_code error;
+    std::filesystem::path directory = std::filesystem::current_path(error);
+    std::string path = error ? name : (directory / name).string();
+    for (char& c : path) {
+        if (c == '\n') c = '?';
+    }
+    return path;
+}
+
+// The save at a game's end. When it fails the player is told where the file would go and may
+// try once more, after making room or mending the directory; a quit meanwhile saves as well.
+void save_at_end(const Character& character) {
+    if (save_character(character) == 0) return;
+    put_text(SAVE_FAILED_TEXT, 12);
+    put_text("It would be written to ", 12);
+    put_text(save_path(character).c_str(), 15);
+    put_text("\nTry again (Y/N)? ", 14);
+    uint8_t ch = key_char(read_key(0));
+    bool again = ch == 'Y' || ch == 'y';
+    put_char(static_cast<char>(again ? 'Y' : 'N'), 15);
+    new_line();
+    beep();
+    if (!again) return;
+    if (save_character(character) == 0) {
+        put_text(SAVED_TEXT, 10);
+    } else {
+        put_text(SAVE_FAILED_TEXT, 12);
+    }
 }
 
 void play_game(Character& character) {
@@ -55,13 +97,15 @@ void play_game(Character& character) {
         read_command_line(parsed_command.line, LINE_LENGTH);
         if (parse_command(parsed_command) == CMD_LEAVE) break;
     }
+    save_at_end(character);
     character_in_game = nullptr;
-    if (save_character(character) != 0) put_text(SAVE_FAILED_TEXT, 12);
+    unlock_character();
 }
 
 }  // namespace
 
 const char* const SAVE_FAILED_TEXT = "The character could not be saved!\n";
+const char* const SAVED_TEXT = "The character has been saved.\n";
 
 void run_program() {
     static Character character;
