@@ -47,6 +47,8 @@ void console_detail::wait_with_clock() {
 }
 
 Key read_key(int peek) {
+    // A quit is acted on even while keys are queued: typed-ahead keys never delay it.
+    check_quit();
     if (peek != 0) return host().key_waiting() ? 1 : 0;
     if (!host().key_waiting()) {
         present_screen();

@@ -122,5 +122,41 @@ TEST_F(ProgramFlow, AnEndOutsideAGameSavesNothing) {
     EXPECT_TRUE(fs::is_directory("TARN.CHR"));
 }
 
+// A host on which the program is asked to end once fewer than `left` keys are queued, or once
+// it has paused `ticks` times after a scroll since the last key was taken.
+class LateEndingHost : public testing::FakeHost {
+public:
+    size_t left = 0;
+    int ticks = 1 << 30;
+    int ticks_at_key = 0;
+    uint16_t read_key() override {
+        ticks_at_key = ticks_waited;
+        return FakeHost::read_key();
+    }
+    bool quit_requested() override { return keys.size() < left || ticks_waited - ticks_at_key >= ticks; }
+};
+
+TEST_F(ProgramFlow, AnEndIsActedOnWithKeysStillQueued) {
+    LateEndingHost host;
+    std::string stray;
+    for (int i = 0; i < 100; ++i) stray += "look\n";
+    host.left = stray.size();
+    EXPECT_EQ(run(host, NEW_DWARF_FIGHTER + stray), BANNER);
+    EXPECT_GE(host.keys.size(), stray.size() - 8) << "the queued keys were played first";
+    EXPECT_EQ(testing::file_bytes("TARN.CHR").size(), static_cast<size_t>(CHARACTER_SIZE));
+}
+
+TEST_F(ProgramFlow, AnEndIsActedOnDuringALongScroll) {
+    std::string world = "@A 1 { #1 { *S \"at the gate\" } #2 { *S \"";
+    for (int i = 0; i < 300; ++i) world += "A long wall of stone.\n";
+    world += "\" } }\n@!\n";
+    testing::write_file("WORLD.MRV", std::vector<uint8_t>(world.begin(), world.end()));
+    LateEndingHost host;
+    host.ticks = 10;
+    EXPECT_EQ(run(host, NEW_DWARF_FIGHTER), BANNER);
+    EXPECT_LE(host.ticks_waited - host.ticks_at_key, 11) << "the scroll ran on after the request to end";
+    EXPECT_EQ(testing::file_bytes("TARN.CHR").size(), static_cast<size_t>(CHARACTER_SIZE));
+}
+
 }  // namespace
 }  // namespace morvel

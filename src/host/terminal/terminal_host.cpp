@@ -248,6 +248,7 @@ private:
             quit_ = true;
             gone_ = true;
         }
+        if (quit_) reader_.drop_keys();  // keys typed ahead never hold up the way out
         if (gone_) return;
         if (notes.suspend) {
             suspend();
