@@ -33,7 +33,7 @@ void console_detail::quit_now() {
 }
 
 void console_detail::wait_with_clock() {
-    while (read_key(1) == 0) {
+    while (!key_waiting()) {
         char clock[10];
         read_clock(clock);
         put_chars_at(CLOCK_COLUMN, STATUS_ROW, clock);
@@ -46,10 +46,14 @@ void console_detail::wait_with_clock() {
     }
 }
 
-Key read_key(int peek) {
-    // A quit is acted on even while keys are queued: typed-ahead keys never delay it.
+// A quit is acted on even while keys are queued: typed-ahead keys never delay it.
+bool key_waiting() {
     check_quit();
-    if (peek != 0) return host().key_waiting() ? 1 : 0;
+    return host().key_waiting();
+}
+
+Key wait_key() {
+    check_quit();
     if (!host().key_waiting()) {
         present_screen();
         while (!host().key_waiting()) {

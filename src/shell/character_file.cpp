@@ -81,7 +81,7 @@ bool read_record(const char* file_name, uint8_t bytes[CHARACTER_SIZE], std::stri
 
 void put_refusal(const std::string& why) {
     std::string line = "Not a character this game can load: " + why + ".\n";
-    put_text(line.c_str(), 12);
+    put_text(line.c_str(), LIGHT_RED);
 }
 
 bool write_all(int fd, const uint8_t* bytes, size_t count) {
@@ -167,19 +167,19 @@ void unlock_character() {
 
 int load_character(Character& character) {
     if (find_first_file(CHARACTER_PATTERN, ALL_ENTRIES) != 0) {
-        put_text("\nNo Existing Characters Found.\n\n", 12);
+        put_text("\nNo Existing Characters Found.\n\n", LIGHT_RED);
         return -1;
     }
-    put_text("\nEXISTING CHARACTERS:", 12);
+    put_text("\nEXISTING CHARACTERS:", LIGHT_RED);
     int n = 1;
     do {
         char line[FOUND_NAME_SIZE + 16];
         std::snprintf(line, sizeof line, "\n%2d: %s", n, found_name);
-        put_text(line, 10);
+        put_text(line, LIGHT_GREEN);
         ++n;
     } while (find_next_file() == 0);
 
-    put_text("\n\nEnter Number: ", 14);
+    put_text("\n\nEnter Number: ", YELLOW);
     int k = read_number();
     if (k < 1 || k >= n) return -1;
 
@@ -189,7 +189,7 @@ int load_character(Character& character) {
     }
     char line[FOUND_NAME_SIZE + 16];
     std::snprintf(line, sizeof line, "\nLOADiNG... %s\n", found_name);
-    put_text(line, 15);
+    put_text(line, WHITE);
 
     uint8_t bytes[CHARACTER_SIZE];
     std::string why;
@@ -204,7 +204,7 @@ int load_character(Character& character) {
         return -1;
     }
     if (lock_character(loaded.name) != 0) {
-        put_text(IN_PLAY_TEXT, 12);
+        put_text(IN_PLAY_TEXT, LIGHT_RED);
         return -1;
     }
     character = loaded;

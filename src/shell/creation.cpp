@@ -44,8 +44,8 @@ constexpr int ABORTED = 1;
 // replaced only when the player says so. True when the creation may go on.
 bool file_name_free(const char* name) {
     if (lock_character(name) != 0) {
-        put_text("\n", 12);
-        put_text(IN_PLAY_TEXT, 12);
+        put_text("\n", LIGHT_RED);
+        put_text(IN_PLAY_TEXT, LIGHT_RED);
         return false;
     }
     std::string taken = character_file_on_disk(name);
@@ -53,13 +53,13 @@ bool file_name_free(const char* name) {
     for (char& c : taken) {
         if (c == '\n') c = '?';
     }
-    put_text("\nA character of that file name exists: ", 12);
-    put_text(taken.c_str(), 15);
-    put_text("\nReplace it (Y/N)? ", 14);
-    Key key = read_key(0);
+    put_text("\nA character of that file name exists: ", LIGHT_RED);
+    put_text(taken.c_str(), WHITE);
+    put_text("\nReplace it (Y/N)? ", YELLOW);
+    Key key = wait_key();
     uint8_t ch = key_char(key);
     bool replace = ch == 'Y' || ch == 'y';
-    put_char(static_cast<char>(replace ? 'Y' : 'N'), 15);
+    put_char(static_cast<char>(replace ? 'Y' : 'N'), WHITE);
     new_line();
     return replace;
 }
@@ -68,7 +68,7 @@ bool file_name_free(const char* name) {
 int16_t read_choice(const char* prompt) {
     int16_t n = 0;
     do {
-        put_text(prompt, 14);
+        put_text(prompt, YELLOW);
         n = read_number();
     } while (n < 0 || n > 6);
     return n;
@@ -78,8 +78,8 @@ int16_t read_choice(const char* prompt) {
 
 int create_character(Character& character) {
     character = Character{};
-    put_text("\nNEW CHARACTER:\n", 12);
-    put_text("\nEnter Name (8 letters): ", 14);
+    put_text("\nNEW CHARACTER:\n", LIGHT_RED);
+    put_text("\nEnter Name (8 letters): ", YELLOW);
     read_text(character.name, 8);
     if (character.name[0] == '\0') return ABORTED;
     // Letters typed and erased again may still stand behind the end; the file keeps zeros there.
@@ -87,19 +87,19 @@ int create_character(Character& character) {
     if (!file_name_free(character.name)) return ABORTED;
     beep();
 
-    put_text("\n\n1:Human 2:Elf 3:Gnome 4:Dwarf 5:Goblin 6:Half-Ogre", 13);
+    put_text("\n\n1:Human 2:Elf 3:Gnome 4:Dwarf 5:Goblin 6:Half-Ogre", LIGHT_MAGENTA);
     int16_t race = read_choice("\nSelect race: ");
     if (race == 0) return ABORTED;
     character.race = static_cast<uint8_t>(race - 1);
-    put_text(RACE_NAMES[character.race], 15);
+    put_text(RACE_NAMES[character.race], WHITE);
     beep();
 
-    put_text("\n\n1:Fighter 2:Hunter 3:Thief 4:Healer 5:Frair 6:Magician", 13);
+    put_text("\n\n1:Fighter 2:Hunter 3:Thief 4:Healer 5:Frair 6:Magician", LIGHT_MAGENTA);
     int16_t order = read_choice("\nSelect order: ");
     if (order == 0) return ABORTED;
     character.order = static_cast<uint8_t>(order - 1);
     beep();
-    put_text(ORDER_TITLES[character.order * 5], 15);
+    put_text(ORDER_TITLES[character.order * 5], WHITE);
     new_line();
     return 0;
 }

@@ -69,20 +69,20 @@ std::string save_path(const Character& character) {
 // try once more, after making room or mending the directory; a quit meanwhile saves as well.
 void save_at_end(const Character& character) {
     if (save_character(character) == 0) return;
-    put_text(SAVE_FAILED_TEXT, 12);
-    put_text("It would be written to ", 12);
-    put_text(save_path(character).c_str(), 15);
-    put_text("\nTry again (Y/N)? ", 14);
-    uint8_t ch = key_char(read_key(0));
+    put_text(SAVE_FAILED_TEXT, LIGHT_RED);
+    put_text("It would be written to ", LIGHT_RED);
+    put_text(save_path(character).c_str(), WHITE);
+    put_text("\nTry again (Y/N)? ", YELLOW);
+    uint8_t ch = key_char(wait_key());
     bool again = ch == 'Y' || ch == 'y';
-    put_char(static_cast<char>(again ? 'Y' : 'N'), 15);
+    put_char(static_cast<char>(again ? 'Y' : 'N'), WHITE);
     new_line();
     beep();
     if (!again) return;
     if (save_character(character) == 0) {
-        put_text(SAVED_TEXT, 10);
+        put_text(SAVED_TEXT, LIGHT_GREEN);
     } else {
-        put_text(SAVE_FAILED_TEXT, 12);
+        put_text(SAVE_FAILED_TEXT, LIGHT_RED);
     }
 }
 
@@ -91,9 +91,9 @@ void play_game(Character& character) {
     parsed_command.code = CMD_SHOW_ROOM;
     character_in_game = &character;
     for (;;) {
-        put_text("***\n", 7);
+        put_text("***\n", LIGHT_GREY);
         dispatch_command(character);
-        put_char('>', 10);
+        put_char('>', LIGHT_GREEN);
         read_command_line(parsed_command.line, LINE_LENGTH);
         if (parse_command(parsed_command) == CMD_LEAVE) break;
     }
