@@ -184,6 +184,8 @@ Decoded kitty_key(size_t length, const Params& p) {
     }
     if ((held & MOD_OTHERS) != 0) return ignored(length);
     if ((held & MOD_CTRL) != 0) {
+        // Ctrl-\ is the terminal's quit key: it ends the program as Ctrl-C does.
+        if (code == '\\' && (held & MOD_ALT) == 0) return of_kind(Kind::Interrupt, length);
         if ((held & MOD_ALT) != 0 || !is_lower(code)) return ignored(length);
         if (code == 'c') return of_kind(Kind::Interrupt, length);
         if (code == 'z') return of_kind(Kind::Suspend, length);
