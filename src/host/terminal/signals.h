@@ -21,4 +21,12 @@ Notes take();
 // Stops the process as the default SIGTSTP would; returns when it is continued.
 void stop_process();
 
+// Around every write to the terminal. When a quit comes while a write is under way (or is
+// already noted when one begins) and the terminal has not taken the output a second later,
+// the rest goes nowhere: a terminal that stops reading never holds up the way out.
+void begin_output(bool quitting);
+void end_output();
+// True once output has been sent nowhere; the terminal is then treated as gone.
+bool output_dropped();
+
 }  // namespace morvel::terminal_signals

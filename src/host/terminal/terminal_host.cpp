@@ -3,10 +3,12 @@
 // terminal back; the cells are drawn by CellScreen.
 #include <langinfo.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -47,6 +49,39 @@ constexpr std::string_view QUESTIONS = "\x1b[?u\x1b[>0q\x1b[c";
 constexpr int ANSWER_WAIT_MS = 500;
 // Tones closer together than this ring the bell once: one bell per beep.
 constexpr int BELL_GAP_MS = 200;
+
+// Marks a stretch of writes to the terminal (see terminal_signals::begin_output).
+class OutputWait {
+public:
+    explicit OutputWait(bool quitting) { terminal_signals::begin_output(quitting); }
+    ~OutputWait() { terminal_signals::end_output(); }
+    OutputWait(const OutputWait&) = delete;
+    OutputWait& operator=(const OutputWait&) = delete;
+};
+
+// Blocks SIGTTOU while the terminal's settings are given back: the shell may have taken the
+// terminal already (a stop under a wrapper), and the settings must be set all the same rather
+// than the process stopped half way.
+class TerminalHandBack {
+public:
+    TerminalHandBack() {
+        sigset_t ttou;
+        sigemptyset(&ttou);
+        sigaddset(&ttou, SIGTTOU);
+        sigprocmask(SIG_BLOCK, &ttou, &old_);
+    }
+    ~TerminalHandBack() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+    TerminalHandBack(const TerminalHandBack&) = delete;
+    TerminalHandBack& operator=(const TerminalHandBack&) = delete;
+
+private:
+    sigset_t old_{};
+};
+
+// The largest size passed to ncurses: the game draws 80x25, and a terminal that reports an
+// absurd size must not make ncurses allocate (or overflow) for it.
+constexpr int MOST_ROWS = 500;
+constexpr int MOST_COLUMNS = 500;
 
 // Writes bytes straight to the terminal, past ncurses (which has flushed its own).
 void emit(std::string_view bytes) {
@@ -115,6 +150,7 @@ public:
     void write_plain(const char* text) override {
         if (text_mode_ || gone_) return;
         std::string out = glyphs::for_terminal(text, utf8_);
+        OutputWait wait(quit_);
         std::fwrite(out.data(), 1, out.size(), stdout);
         std::fflush(stdout);
     }
@@ -122,8 +158,9 @@ public:
     void set_text_mode() override {
         if (text_mode_) return;  // mode 3 again: the grid is cleared and drawn as usual
         leave_plain_input();     // ncurses keeps the terminal's own settings for the way out
+        OutputWait wait(quit_);
         std::fflush(stdout);
-        use_tioctl(TRUE);  // the size the terminal reports, never a stale LINES or COLUMNS
+        size_for_ncurses();
         if (newterm(nullptr, stdout, stdin) == nullptr) {
             std::fputs("morvel: the terminal cannot be used for the screen\n", stderr);
             std::exit(1);
@@ -135,6 +172,7 @@ public:
         nonl();
         intrflush(stdscr, FALSE);
         typeahead(-1);
+        no_flow_control();
         wrefresh(stdscr);  // enters the screen: the keyboard modes belong to it
         ask_terminal();
         start_keys();
@@ -143,7 +181,11 @@ public:
 
     void present(const Screen& shown) override {
         service();
-        if (text_mode_ && !gone_) cells_.show(shown);
+        // Once a quit has come nothing more is drawn: the way out must not wait on the terminal.
+        if (text_mode_ && !gone_ && !quit_) {
+            OutputWait wait(quit_);
+            cells_.show(shown);
+        }
     }
 
     bool key_waiting() override {
@@ -196,17 +238,21 @@ public:
 
     void tone(uint16_t, uint16_t) override {
         Clock::time_point now = Clock::now();
-        if (now - last_bell_ >= std::chrono::milliseconds(BELL_GAP_MS) && !gone_) emit("\a");
+        if (now - last_bell_ >= std::chrono::milliseconds(BELL_GAP_MS) && !gone_ && !quit_) {
+            OutputWait wait(quit_);
+            emit("\a");
+        }
         last_bell_ = now;
     }
 
     [[noreturn]] void leave(const char* message) override {
         bool was_text = text_mode_;
         restore();
-        if (!gone_) {
+        if (!gone_ && !terminal_signals::output_dropped()) {
             std::string out = was_text ? terminfo::clear() : "";
             std::string text = glyphs::for_terminal(message, utf8_);
             if (!text.empty()) out += terminfo::light_blue() + text + terminfo::normal() + "\n";
+            OutputWait wait(quit_);
             emit(out);
         }
         std::exit(0);
@@ -215,6 +261,8 @@ public:
     // Gives the terminal back as it was: kitty flags popped, keypad and xterm modes undone,
     // ncurses ended, the plain-mode settings restored. Safe to call more than once.
     void restore() {
+        TerminalHandBack hand_back;
+        OutputWait wait(quit_);
         if (text_mode_) {
             if (!gone_) stop_keys();
             endwin();
@@ -243,6 +291,7 @@ private:
             gone_ = true;
         }
         if (quit_) reader_.drop_keys();  // keys typed ahead never hold up the way out
+        if (terminal_signals::output_dropped()) gone_ = true;
         if (gone_) return;
         if (notes.suspend) {
             suspend();
@@ -327,13 +376,17 @@ private:
 
     // Ctrl-Z: the terminal given back while the process is stopped, taken again after.
     void suspend() {
-        if (text_mode_) {
-            stop_keys();
-            endwin();
-        }
         bool was_plain = plain_input_;
-        leave_plain_input();
-        std::fflush(stdout);
+        {
+            TerminalHandBack hand_back;
+            OutputWait wait(quit_);
+            if (text_mode_) {
+                stop_keys();
+                endwin();
+            }
+            leave_plain_input();
+            std::fflush(stdout);
+        }
         terminal_signals::stop_process();
         plain_input_ = was_plain;
         resume();
@@ -345,6 +398,7 @@ private:
             if (plain_input_) apply_plain_input();
             return;
         }
+        OutputWait wait(quit_);
         if (isendwin()) {
             wrefresh(stdscr);
         } else {
@@ -357,9 +411,36 @@ private:
     void resized() {
         if (!text_mode_) return;
         winsize size{};
-        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-            resizeterm(size.ws_row, size.ws_col);
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+            // On failure ncurses keeps its old size, which the screen goes on using.
+            resizeterm(std::min<int>(size.ws_row, MOST_ROWS), std::min<int>(size.ws_col, MOST_COLUMNS));
+        }
+        OutputWait wait(quit_);
         cells_.resized();
+    }
+
+    // ncurses takes the size from the terminal; a size beyond the cap is passed capped.
+    static void size_for_ncurses() {
+        winsize size{};
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && (size.ws_row > MOST_ROWS || size.ws_col > MOST_COLUMNS)) {
+            use_env(TRUE);
+            use_tioctl(FALSE);
+            setenv("LINES", std::to_string(std::min<int>(size.ws_row, MOST_ROWS)).c_str(), 1);
+            setenv("COLUMNS", std::to_string(std::min<int>(size.ws_col, MOST_COLUMNS)).c_str(), 1);
+        } else {
+            use_tioctl(TRUE);  // the size the terminal reports, never a stale LINES or COLUMNS
+        }
+    }
+
+    // Ctrl-S and Ctrl-Q are keys while the game has the screen: the terminal's flow control
+    // would stop the output and with it the game. ncurses gives back the terminal's own
+    // setting on every way out and around a stop, and sets this one again after.
+    static void no_flow_control() {
+        termios settings{};
+        if (tcgetattr(STDIN_FILENO, &settings) != 0) return;
+        settings.c_iflag &= static_cast<tcflag_t>(~IXON);
+        tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+        def_prog_mode();
     }
 
     KeyReader reader_{STDIN_FILENO};
@@ -389,6 +470,12 @@ std::unique_ptr<Host> make_terminal_host(std::string& reason) {
         return nullptr;
     }
     if (!terminfo::load(reason)) return nullptr;
+    if (!terminfo::can_address_cursor()) {
+        const char* term = std::getenv("TERM");
+        reason = std::string("this terminal (TERM=") + (term != nullptr ? term : "") +
+                 ") cannot move its cursor, which the game's screen needs";
+        return nullptr;
+    }
     return std::make_unique<TerminalHost>();
 }
 
