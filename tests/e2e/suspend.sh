@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Ctrl-Z under a wrapper, as the play target runs the game (a process between the shell and
 # the game): twenty suspends in a row each give the shell its terminal with its own settings
-# (flow control included) and come back with fg to a game that answers.
+# (flow control included) and come back with fg to a game that answers. Ctrl-C then ends the
+# game with its character saved, and the wrapper (the build tool, under the play target) is not
+# interrupted.
 source "$(dirname "$0")/lib.sh" "$@"
 
 cat >"$WORK/wrapper.sh" <<'WRAP'
 #!/bin/sh
+trap 'echo interrupted > "$2.interrupted"' INT
 "$1"
 echo $? > "$2"
 WRAP
@@ -54,14 +57,12 @@ for ((round = 1; round <= 20; round++)); do
 done
 
 command_line look
-keys -l x
-keys Enter
-wait_for "Enter Selection:"
-keys x
+keys C-c
 for ((i = 0; i < 100; i++)); do
     [ -s "$WORK/status" ] && break
     sleep 0.05
 done
 [ "$(cat "$WORK/status")" = 0 ] || fail "exit status $(cat "$WORK/status")"
+[ ! -e "$WORK/status.interrupted" ] || fail "Ctrl-C in the game interrupted its wrapper too"
 [ "$(stat -c %s "$PLAY/TARN.CHR")" = 108 ] || fail "the character was not saved"
-echo "PASS: twenty suspends under a wrapper came back"
+echo "PASS: twenty suspends under a wrapper came back; Ctrl-C ended the game alone"

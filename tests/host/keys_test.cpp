@@ -66,6 +66,7 @@ TEST(KeyDecoder, PlainBytes) {
               {"Ctrl-A", "\x01", {"1E01"}},
               {"Ctrl-C without signals", "\x03", {"interrupt"}},
               {"Ctrl-Z without signals", "\x1a", {"suspend"}},
+              {"Ctrl-\\ without signals", "\x1c", {"interrupt"}},
               {"NUL", std::string(1, '\0'), {"ignored"}},
               {"UTF-8 with a code page 437 glyph", "\xc3\xa9", {"0082"}},
               {"a non-breaking space, code page 437's last glyph", "\xc2\xa0", {"00FF"}},

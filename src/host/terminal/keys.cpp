@@ -63,7 +63,8 @@ Decoded control(uint8_t b) {
         case 0x7F:
         case 0x08: return key(1, KEY_BACKSPACE);
         case 0x09: return key(1, KEY_TAB);
-        case 0x03: return of_kind(Kind::Interrupt, 1);
+        case 0x03:
+        case 0x1C: return of_kind(Kind::Interrupt, 1);  // Ctrl-C and Ctrl-\ without signals
         case 0x1A: return of_kind(Kind::Suspend, 1);
         default: break;
     }

@@ -109,13 +109,13 @@ void end_output() {
 
 bool output_dropped() { return dropped != 0; }
 
-void stop_process() {
+void stop_process(bool whole_job) {
     signal(SIGTSTP, SIG_DFL);
     sigset_t tstp;
     sigemptyset(&tstp);
     sigaddset(&tstp, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-    kill(getpid(), SIGTSTP);
+    kill(whole_job ? 0 : getpid(), SIGTSTP);
     handle(SIGTSTP);
 }
 

@@ -167,12 +167,11 @@ public:
         }
         terminfo::release_loaded();
         text_mode_ = true;
-        cbreak();
+        raw();  // Ctrl-C, Ctrl-Z and Ctrl-\ come as keys (see suspend), flow control is off
         noecho();
         nonl();
         intrflush(stdscr, FALSE);
         typeahead(-1);
-        no_flow_control();
         wrefresh(stdscr);  // enters the screen: the keyboard modes belong to it
         ask_terminal();
         start_keys();
@@ -285,7 +284,7 @@ private:
         if (notes.quit) quit_ = true;
         if (notes.hang_up && terminal_gone()) gone_ = true;
         if (reader_.take_interrupt()) quit_ = true;
-        if (reader_.take_suspend()) notes.suspend = true;
+        bool suspend_key = reader_.take_suspend();
         if (reader_.closed()) {
             quit_ = true;
             gone_ = true;
@@ -293,8 +292,8 @@ private:
         if (quit_) reader_.drop_keys();  // keys typed ahead never hold up the way out
         if (terminal_signals::output_dropped()) gone_ = true;
         if (gone_) return;
-        if (notes.suspend) {
-            suspend();
+        if (notes.suspend || suspend_key) {
+            suspend(suspend_key);
             notes.resized = true;  // the size may have changed meanwhile
         } else if (notes.resumed) {
             resume();
@@ -326,10 +325,12 @@ private:
         apply_plain_input();
     }
 
-    // Sets the keys-at-once settings again (after a stop), keeping the saved ones.
+    // Sets the keys-at-once settings again (after a stop), keeping the saved ones. Ctrl-C and
+    // Ctrl-Z come as keys and flow control is off, as on the game's screen.
     void apply_plain_input() {
         termios raw = saved_;
-        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
+        raw.c_iflag &= static_cast<tcflag_t>(~IXON);
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
         tcsetattr(STDIN_FILENO, TCSANOW, &raw);
@@ -374,8 +375,10 @@ private:
         keys_started_ = false;
     }
 
-    // Ctrl-Z: the terminal given back while the process is stopped, taken again after.
-    void suspend() {
+    // Ctrl-Z: the terminal given back while the process is stopped, taken again after. Typed as
+    // a key it stops the whole job, as the terminal's own Ctrl-Z would, but only once the
+    // terminal has been given back: the shell then finds it as it was.
+    void suspend(bool whole_job) {
         bool was_plain = plain_input_;
         {
             TerminalHandBack hand_back;
@@ -387,7 +390,7 @@ private:
             leave_plain_input();
             std::fflush(stdout);
         }
-        terminal_signals::stop_process();
+        terminal_signals::stop_process(whole_job);
         plain_input_ = was_plain;
         resume();
     }
@@ -432,16 +435,6 @@ private:
         }
     }
 
-    // Ctrl-S and Ctrl-Q are keys while the game has the screen: the terminal's flow control
-    // would stop the output and with it the game. ncurses gives back the terminal's own
-    // setting on every way out and around a stop, and sets this one again after.
-    static void no_flow_control() {
-        termios settings{};
-        if (tcgetattr(STDIN_FILENO, &settings) != 0) return;
-        settings.c_iflag &= static_cast<tcflag_t>(~IXON);
-        tcsetattr(STDIN_FILENO, TCSANOW, &settings);
-        def_prog_mode();
-    }
 
     KeyReader reader_{STDIN_FILENO};
     bool utf8_ = true;
