@@ -25,6 +25,8 @@ void check_quit() {
 
 void set_quit_action(void (*action)()) { quit_action = action; }
 
+void act_on_quit() { check_quit(); }
+
 void console_detail::quit_now() {
     if (quit_action != nullptr) quit_action();
     present_screen();

@@ -2,7 +2,6 @@
 // Arm, Wear, Unarm, Disrobe and Items.
 #include "explore/explore.h"
 
-#include <cstdio>
 
 #include "commands/commands.h"
 #include "console/console.h"
@@ -13,36 +12,12 @@ namespace morvel {
 
 namespace {
 
-bool empty_words(const char* words) { return words == nullptr || words[0] == '\0'; }
-
-const char* item_name(uint8_t item) { return item_types[item].name; }
-
-// Removes the slot from a packed array: every later slot moves one place forward.
-void remove_slot(uint8_t slots[], int count, int slot) {
-    for (int i = slot; i < count - 1; ++i) slots[i] = slots[i + 1];
-    slots[count - 1] = 0;
-}
-
 // Puts the item into the first free slot; false when all are taken.
 bool add_to_slots(uint8_t slots[], int count, uint8_t item) {
-    for (int i = 0; i < count; ++i) {
-        if (slots[i] == 0) {
-            slots[i] = item;
-            return true;
-        }
-    }
-    return false;
-}
-
-// The carried item that the words name, or 0 after "You don't have that item.\n".
-uint8_t carried_item(const Character& character, const char* words) {
-    if (empty_words(words)) {
-        put_text("You need to specify an item.\n", LIGHT_MAGENTA);
-        return 0;
-    }
-    const uint8_t item = find_in_pack(character, words);
-    if (item == 0) put_text("You don't have that item.\n", LIGHT_MAGENTA);
-    return item;
+    const int slot = first_free_slot(slots, count);
+    if (slot < 0) return false;
+    slots[slot] = item;
+    return true;
 }
 
 // Drink and Eat: the item is used up when it is of the kind, refused otherwise.
@@ -67,7 +42,7 @@ struct EquipWords {
 
 // Arm and Wear: the carried item takes the place in use, the old one goes into the pack.
 void equip(Character& character, const char* words, int16_t kind, uint8_t& in_use, const EquipWords& text) {
-    if (empty_words(words)) {
+    if (is_empty(words)) {
         put_text(text.unspecified, LIGHT_MAGENTA);
         return;
     }
@@ -111,6 +86,16 @@ bool add_to_pack(Character& character, uint8_t item) {
     return false;
 }
 
+uint8_t carried_item(const Character& character, const char* words) {
+    if (is_empty(words)) {
+        put_text("You need to specify an item.\n", LIGHT_MAGENTA);
+        return 0;
+    }
+    const uint8_t item = find_in_pack(character, words);
+    if (item == 0) put_text("You don't have that item.\n", LIGHT_MAGENTA);
+    return item;
+}
+
 uint8_t remove_from_pack(Character& character, uint8_t item) {
     for (int slot = PACK_SLOTS - 1; item != 0 && slot >= 0; --slot) {
         if (character.carried[slot] == item) {
@@ -131,7 +116,7 @@ uint8_t find_in_pack(const Character& character, const char* words) {
 }
 
 void get_item(Area& area, Character& character, const char* words) {
-    if (empty_words(words)) {
+    if (is_empty(words)) {
         put_text("You need to specify an item.\n", LIGHT_MAGENTA);
         return;
     }
@@ -191,26 +176,15 @@ void disrobe(Character& character) {
 }
 
 void show_items(const Character& character) {
-    char gold[16];
-    std::snprintf(gold, sizeof gold, "%lu", static_cast<unsigned long>(character.gold));
     put_text("You have ", YELLOW);
-    put_text(gold, WHITE);
+    put_number(character.gold, WHITE);
     put_text(" gold coins. You are carrying ", YELLOW);
-    int keys[PACK_SLOTS];
-    const char* names[PACK_SLOTS];
-    int count = 0;
-    for (uint8_t item : character.carried) {
-        if (item == 0) continue;
-        keys[count] = item;
-        names[count] = item_name(item);
-        ++count;
-    }
-    if (count == 0) {
+    NameGroup groups[PACK_SLOTS];
+    const int group_count = group_items(character.carried, PACK_SLOTS, groups);
+    if (group_count == 0) {
         put_text("no items.\n", YELLOW);
         return;
     }
-    NameGroup groups[PACK_SLOTS];
-    const int group_count = group_by_key(keys, names, count, groups);
     put_name_groups(groups, group_count, YELLOW, LIGHT_CYAN, YELLOW, true);
     put_text(".\n", YELLOW);
 }

@@ -6,6 +6,7 @@
 
 #include "commands/commands.h"
 #include "console/console.h"
+#include "morvel_version.h"
 #include "shell/shell.h"
 #include "world/world.h"
 
@@ -18,7 +19,7 @@ Character* character_in_game = nullptr;
 
 const char* banner(bool save_failed) {
     static char text[128];
-    std::snprintf(text, sizeof text, "Morvel v0.5\xE1 %s%s", MAKER_NOTICE,
+    std::snprintf(text, sizeof text, "Morvel v" MORVEL_VERSION "\xE1 %s%s", MAKER_NOTICE,
                   save_failed ? "\nThe character could not be saved." : "");
     return text;
 }
@@ -38,14 +39,6 @@ const char* banner(bool save_failed) {
         unlock_character();
     }
     end_program(save_failed);
-}
-
-void set_up_screen() {
-    set_video_mode(3);
-    clear_screen();
-    fill_rect(0, STATUS_ROW, 79, 1, CELL_STATUS);
-    set_window(1, 1, 78, 23);
-    go_to(1, 1);
 }
 
 // Where a character is written: the full path, with line breaks shown as '?'.
@@ -90,12 +83,7 @@ void play_game(Character& character) {
     seed_random();
     parsed_command.code = CMD_SHOW_ROOM;
     character_in_game = &character;
-    for (;;) {
-        put_text("***\n", LIGHT_GREY);
-        dispatch_command(character);
-        put_char('>', LIGHT_GREEN);
-        read_command_line(parsed_command.line, LINE_LENGTH);
-        if (parse_command(parsed_command) == CMD_LEAVE) break;
+    while (play_turn(character)) {
     }
     save_at_end(character);
     character_in_game = nullptr;
@@ -107,10 +95,18 @@ void play_game(Character& character) {
 const char* const SAVE_FAILED_TEXT = "The character could not be saved!\n";
 const char* const SAVED_TEXT = "The character has been saved.\n";
 
+bool play_turn(Character& character) {
+    put_text("***\n", LIGHT_GREY);
+    dispatch_command(character);
+    put_char('>', LIGHT_GREEN);
+    read_command_line(parsed_command.line, LINE_LENGTH);
+    return parse_command(parsed_command) != CMD_LEAVE;
+}
+
 void run_program() {
     static Character character;
     load_world();
-    set_up_screen();
+    set_up_game_screen();
     set_quit_action(end_on_request);
     while (title_menu(character) == 0) play_game(character);
     end_program(false);
