@@ -85,7 +85,7 @@ void CellScreen::resized() {
     }
 }
 
-// One centred line in place of the game while the terminal is smaller than 80x25.
+// One centred line in place of the game while the terminal is too small for it.
 void CellScreen::show_size_request() {
     char text[96];
     std::snprintf(text, sizeof text, "Please make the terminal at least 80x%d (it is %dx%d now)",

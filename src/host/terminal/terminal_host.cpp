@@ -430,7 +430,6 @@ private:
         }
     }
 
-
     KeyReader reader_{STDIN_FILENO};
     bool utf8_ = true;
     bool text_mode_ = false;
