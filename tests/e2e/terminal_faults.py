@@ -127,6 +127,19 @@ def huge_sizes(morvel, world):
         shutil.rmtree(play)
 
 
+def started_at_80x24(morvel, world):
+    """The usual size of a new terminal window: played from the start, nothing asked."""
+    play = fresh_play(world)
+    game = SizedGame(morvel, play, 24, 80)
+    to_game(game)
+    check("Please make" not in game.text(), "80x24 asks for a larger terminal")
+    game.send(b"x\r")
+    game.wait_for("Enter Selection:")
+    game.send(b"x")
+    game.wait_exit()
+    check(game.status == 0, "80x24: exit status %s" % game.status)
+
+
 def flow_control(morvel, world):
     play = fresh_play(world)
     game = SizedGame(morvel, play)
@@ -222,7 +235,7 @@ def kitty_quit_key(morvel, world):
 
 def main():
     morvel, world = os.path.realpath(sys.argv[1]), os.path.realpath(sys.argv[2])
-    for test in (dumb_terminal, huge_sizes, flow_control, reader_stops, quit_with_keys_queued, kitty_quit_key):
+    for test in (dumb_terminal, huge_sizes, started_at_80x24, flow_control, reader_stops, quit_with_keys_queued, kitty_quit_key):
         test(morvel, world)
         print("ok: " + test.__name__)
     print("PASS")
