@@ -238,7 +238,7 @@ int save_character(const Character& character) {
     std::string temporary;
     int fd = create_temporary(target, temporary);
     if (fd < 0) return -1;
-    bool written = !replacing_file || fchmod(fd, old.st_mode & 07777) == 0;
+    bool written = !replacing_file || fchmod(fd, old.st_mode & 0777) == 0;  // never a set-user-ID bit
     written = written && write_all(fd, bytes, CHARACTER_SIZE) && fsync(fd) == 0;
     written = close(fd) == 0 && written;
     // rename replaces a link itself, never the file it points to.
