@@ -47,8 +47,7 @@ int16_t read_world_number(WorldFile& file) {
         if (c < 0) return 0;
         c = read_world_byte(file);
     }
-    file.mark_line = file.byte_line;
-    file.mark_column = file.byte_column;
+    file.mark = world_byte_offset(file);
     uint16_t value = static_cast<uint16_t>(c - '0');
     for (c = peek_world_byte(file); is_digit(c); c = peek_world_byte(file)) {
         read_world_byte(file);
@@ -61,14 +60,12 @@ long read_quoted_text(WorldFile& file, std::vector<char>& buffer) {
     int c = read_world_byte(file);
     while (c != '"') {
         if (c < 0) {
-            file.mark_line = file.byte_line;
-            file.mark_column = file.byte_column;
+            file.mark = world_byte_offset(file);
             return -1;
         }
         c = read_world_byte(file);
     }
-    file.mark_line = file.byte_line;
-    file.mark_column = file.byte_column;
+    file.mark = world_byte_offset(file);
     buffer.clear();
     for (c = read_world_byte(file); c != '"'; c = read_world_byte(file)) {
         if (c < 0) return -1;
@@ -82,12 +79,11 @@ Text store_scratch_text(long length, size_t min_size) {
     return store_copy(text_scratch().data(), static_cast<size_t>(length), min_size);
 }
 
-int skip_comment(WorldFile& file, int line, int column) {
+int skip_comment(WorldFile& file, int64_t opened) {
     for (int c = read_world_byte(file); c != '}'; c = read_world_byte(file)) {
         if (c < 0) {
             return world_fail(file, WORLD_UNEXPECTED_EOF,
-                              "the comment opened at line " + std::to_string(line) + ", column " + std::to_string(column) +
-                                  " has no closing '}'");
+                              "the comment opened at " + place_text(file, opened) + " has no closing '}'");
         }
     }
     return 0;
@@ -107,7 +103,7 @@ int read_attack_pair(WorldFile& file, MonsterAttack& pair) {
         if (form == 'D') {
             const int16_t damage = read_world_number(file);
             if (damage < 0) {
-                return world_fail_at(file, WORLD_BAD_VALUE, file.mark_line, file.mark_column,
+                return world_fail_at(file, WORLD_BAD_VALUE, file.mark,
                                      "the damage of an attack pair reads as " + std::to_string(damage) +
                                          ": numbers stop at 32767");
             }
@@ -115,7 +111,7 @@ int read_attack_pair(WorldFile& file, MonsterAttack& pair) {
         } else if (form == 'S') {
             const long length = read_quoted_text(file, text_scratch());
             if (length < 0) {
-                return world_fail_at(file, WORLD_BAD_VALUE, file.mark_line, file.mark_column,
+                return world_fail_at(file, WORLD_BAD_VALUE, file.mark,
                                      "the text of an attack pair is not closed before the end of the file");
             }
             pair.text = store_scratch_text(length, 0);
