@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every benchmark and prints each figure beside what it must reach: idle, loading and
-# start-up, play, terminal output. bench/README.md shows a run; the `bench` target runs this,
+# start-up, play, terminal output, key to screen. bench/README.md shows a run; the `bench` target runs this,
 # `bench-smoke` runs it with --brief (each measurement once, shortly: CI keeps them alive).
 # Usage: run.sh --bin BENCH_BUILD_DIR --script MORVEL_SCRIPT --morvel MORVEL|none --world WORLD_DIR [--brief]
 set -euo pipefail
@@ -97,3 +97,11 @@ awk -v w="$wall" -v c="$cpu" -v n="$runs" 'BEGIN {
 echo
 echo "== 4. Terminal output of a 200-line text"
 "$bin/term_bench"
+
+echo
+echo "== 5. Key to screen through a pseudo-terminal, beside the floor"
+if [ $brief = 1 ]; then
+  "$bin/key_bench" --brief "$world"
+else
+  "$bin/key_bench" "$world"
+fi
