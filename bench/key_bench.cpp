@@ -76,6 +76,7 @@ class MarkingHost final : public Host {
 public:
     MarkingHost(Host& inner, int clock_after_keys) : inner_(inner), clock_after_keys_(clock_after_keys) {
         held_ = inner_.time_of_day();
+        held_.milliseconds = 0;  // the game then wakes once a second, as at any second's start
     }
 
     void write_plain(const char* text) override { inner_.write_plain(text); }

@@ -154,6 +154,7 @@ public:
 
     bool key_waiting() override {
         prepare_input();
+        if (reader_.has_key()) return true;  // no need to ask the terminal
         reader_.pump(0, terminal_signals::wake_fd());
         prepare_input();
         return reader_.has_key();
