@@ -1,6 +1,11 @@
 // Drawing the cell grid with ncursesw: glyphs, colours, the cursor and scrolls.
 #include "host/terminal/cell_screen.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -23,7 +28,39 @@ void CellScreen::start(bool utf8) {
     leaveok(stdscr, FALSE);
     too_small_ = LINES < SCREEN_ROWS || COLS < SCREEN_COLUMNS;
     full_redraw_ = true;
+    if (gather_fd_ < 0) {
+        gather_fd_ = memfd_create("morvel-refresh", MFD_CLOEXEC);
+        terminal_fd_ = gather_fd_ >= 0 ? fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3) : -1;
+        if (terminal_fd_ < 0 && gather_fd_ >= 0) {
+            close(gather_fd_);
+            gather_fd_ = -1;
+        }
+    }
     if (too_small_) show_size_request();
+}
+
+// wrefresh, its pieces written to the terminal at once: each write to a terminal wakes the
+// program that shows it, and the update is seen when its last piece arrives.
+void CellScreen::update_terminal() {
+    if (gather_fd_ < 0 || dup2(gather_fd_, STDOUT_FILENO) < 0) {
+        wrefresh(stdscr);
+        return;
+    }
+    wrefresh(stdscr);
+    dup2(terminal_fd_, STDOUT_FILENO);
+    const off_t length = lseek(gather_fd_, 0, SEEK_CUR);
+    if (length <= 0) return;
+    gathered_.resize(static_cast<size_t>(length));
+    const ssize_t got = pread(gather_fd_, gathered_.data(), gathered_.size(), 0);
+    lseek(gather_fd_, 0, SEEK_SET);
+    for (size_t done = 0; got > 0 && done < static_cast<size_t>(got);) {
+        const ssize_t n = write(STDOUT_FILENO, gathered_.data() + done, static_cast<size_t>(got) - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+        } else if (n < 0 && errno != EINTR) {
+            return;
+        }
+    }
 }
 
 void CellScreen::show(Screen& shown_screen) {
@@ -49,7 +86,7 @@ void CellScreen::show(Screen& shown_screen) {
     for (int row = 0; row < SCREEN_ROWS; ++row)
         if (dirty[row]) draw_row(row);
     wmove(stdscr, cursor_y_, cursor_x_);
-    wrefresh(stdscr);
+    update_terminal();
 }
 
 void CellScreen::resized() {
@@ -84,7 +121,7 @@ void CellScreen::redraw_all() {
     }
     curs_set(1);
     wmove(stdscr, cursor_y_, cursor_x_);
-    wrefresh(stdscr);
+    update_terminal();
     full_redraw_ = false;
 }
 

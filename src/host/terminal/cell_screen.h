@@ -3,6 +3,8 @@
 // request for a larger terminal while it is too small.
 #pragma once
 
+#include <vector>
+
 #include "console/console.h"
 
 namespace morvel {
@@ -21,6 +23,7 @@ public:
     bool too_small() const { return too_small_; }
 
 private:
+    void update_terminal();
     void redraw_all();
     void show_size_request();
     void scroll_shown(int top, int bottom, int count);
@@ -39,6 +42,11 @@ private:
     bool known_[SCREEN_ROWS][SCREEN_COLUMNS] = {};
     int cursor_x_ = 0;
     int cursor_y_ = 0;
+    // ncurses writes one refresh in several pieces; they are gathered in a memory file and
+    // reach the terminal as one write (-1: written as ncurses writes them).
+    int gather_fd_ = -1;
+    int terminal_fd_ = -1;
+    std::vector<char> gathered_;
 };
 
 }  // namespace morvel
