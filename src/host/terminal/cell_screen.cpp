@@ -135,16 +135,24 @@ void CellScreen::scroll_shown(int top, int bottom, int count) {
     wscrl(stdscr, count);
     scrollok(stdscr, FALSE);
     wsetscrreg(stdscr, 0, LINES - 1);
-    for (int row = top; row <= bottom; ++row) {
-        for (int col = 0; col < SCREEN_COLUMNS; ++col) {
-            bool moved = row + count <= bottom;
-            shown_[row][col] = moved ? shown_[row + count][col] : Cell{};
-            known_[row][col] = moved && known_[row + count][col];
-        }
+    const size_t moved_rows = static_cast<size_t>(height - count);
+    std::memmove(&shown_[top], &shown_[top + count], moved_rows * sizeof shown_[0]);
+    std::memmove(&known_[top], &known_[top + count], moved_rows * sizeof known_[0]);
+    for (int row = bottom - count + 1; row <= bottom; ++row) {
+        for (Cell& cell : shown_[row]) cell = Cell{};
+        for (bool& known : known_[row]) known = false;
     }
 }
 
+// A row counts as the same when every cell was drawn and none changed.
+bool CellScreen::row_unchanged(int row) const {
+    for (bool known : known_[row])
+        if (!known) return false;
+    return std::memcmp(shown_[row], grid_[row], sizeof grid_[row]) == 0;
+}
+
 void CellScreen::draw_row(int row) {
+    if (row_unchanged(row)) return;  // after a scroll, all but the new row
     for (int col = 0; col < SCREEN_COLUMNS; ++col) {
         const Cell& cell = grid_[row][col];
         if (known_[row][col] && shown_[row][col].ch == cell.ch && shown_[row][col].attr == cell.attr) continue;

@@ -27,6 +27,7 @@ private:
     void redraw_all();
     void show_size_request();
     void scroll_shown(int top, int bottom, int count);
+    bool row_unchanged(int row) const;
     void draw_row(int row);
     void draw_cell(int row, int col, const Cell& cell);
     short pair_for(int foreground, int background);
