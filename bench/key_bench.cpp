@@ -81,7 +81,7 @@ public:
 
     void write_plain(const char* text) override { inner_.write_plain(text); }
     void set_text_mode() override { inner_.set_text_mode(); }
-    void present(Screen& screen) override { inner_.present(screen); }
+    void present(const Screen& screen) override { inner_.present(screen); }
     bool key_waiting() override { return inner_.key_waiting(); }
     uint16_t read_key() override {
         const uint16_t key = inner_.read_key();

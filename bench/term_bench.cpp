@@ -82,7 +82,7 @@ public:
 
     void write_plain(const char* text) override { inner_.write_plain(text); }
     void set_text_mode() override { inner_.set_text_mode(); }
-    void present(Screen& screen) override {
+    void present(const Screen& screen) override {
         inner_.present(screen);
         std::string mark = std::string(MARK_START) + phase + std::string(MARK_END);
         (void)!write(STDOUT_FILENO, mark.data(), mark.size());
@@ -117,11 +117,7 @@ private:
     }
     static MarkingHost host(*terminal);
     install_host(&host);
-    set_video_mode(3);
-    clear_screen();
-    fill_rect(0, STATUS_ROW, 79, 1, CELL_STATUS);
-    set_window(1, 1, 78, 23);
-    go_to(1, 1);
+    set_up_game_screen();
     present_screen();
 
     // Help as the game shows it: written with put_char, shown when the game next waits.

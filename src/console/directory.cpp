@@ -1,4 +1,4 @@
-// The directory search of the current directory: wildcard patterns matched without regard to
+// The directory search of the current directory (or of a named one): wildcard patterns matched without regard to
 // case, matches in byte order of their names so that two searches walk the same list.
 #include <algorithm>
 #include <cstring>
@@ -21,8 +21,6 @@ constexpr uint8_t ATTRIBUTE_DIRECTORY = 0x10;
 std::vector<std::string> matches;
 size_t next_match = 0;
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // '*' matches any run of characters, '?' any one character; letters match in either case.
 bool wildcard_match(const char* pattern, const char* name) {
     if (*pattern == '\0') return *name == '\0';
@@ -33,7 +31,7 @@ bool wildcard_match(const char* pattern, const char* name) {
         }
     }
     if (*name == '\0') return false;
-    if (*pattern != '?' && lower(*pattern) != lower(*name)) return false;
+    if (*pattern != '?' && !same_letter_any_case(*pattern, *name)) return false;
     return wildcard_match(pattern + 1, name + 1);
 }
 
@@ -46,12 +44,14 @@ int take_next() {
 
 }  // namespace
 
-int find_first_file(const char* pattern, uint8_t attributes) {
+int find_first_file(const char* pattern, uint8_t attributes) { return find_first_file_in(".", pattern, attributes); }
+
+int find_first_file_in(const char* directory, const char* pattern, uint8_t attributes) {
     matches.clear();
     next_match = 0;
-    if (pattern == nullptr) return -1;
+    if (pattern == nullptr || directory == nullptr) return -1;
     std::error_code error;
-    std::filesystem::directory_iterator it(".", error);
+    std::filesystem::directory_iterator it(directory, error);
     for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
         std::string name = it->path().filename().string();
         if (name.size() >= FOUND_NAME_SIZE || !wildcard_match(pattern, name.c_str())) continue;

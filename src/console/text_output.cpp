@@ -28,9 +28,7 @@ void scroll_window() {
         console_detail::set_cell(col, w.bottom, CELL_CLEARED & 0xFF, CELL_CLEARED >> 8);
     if (w.bottom >= 0 && w.bottom < SCREEN_ROWS) screen.dirty[w.bottom] = true;
     ++screen.scrolls;
-    screen.scroll_left = w.left;
     screen.scroll_top = w.top;
-    screen.scroll_right = w.right;
     screen.scroll_bottom = w.bottom;
 }
 
@@ -68,6 +66,20 @@ void put_text(const char* text, uint8_t colour) {
         }
     }
     cursor_to_logical();
+}
+
+void put_number(int64_t value, uint8_t colour) {
+    char digits[24];
+    char* p = digits + sizeof digits;
+    *--p = '\0';
+    // Digits from the magnitude in unsigned arithmetic, so the smallest value needs no special case.
+    uint64_t magnitude = value < 0 ? 0u - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10u);
+        magnitude /= 10u;
+    } while (magnitude != 0);
+    if (value < 0) *--p = '-';
+    put_text(p, colour);
 }
 
 void put_char(char ch, uint8_t colour) {

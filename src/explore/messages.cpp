@@ -12,7 +12,7 @@ const char* const NUMBER_WORDS[9] = {"two", "three", "four", "five", "six", "sev
 char lowered(char ch) { return static_cast<char>(ch | 0x20); }
 
 void put_name_lowered(const char* name, uint8_t colour) {
-    if (name == nullptr || name[0] == '\0') return;
+    if (is_empty(name)) return;
     put_char(lowered(name[0]), colour);
     put_text(name + 1, colour);
 }
@@ -30,7 +30,7 @@ void put_sentence_with_article(const char* before, const char* name, const char*
     const char* text = text_or_empty(name);
     put_text(text_or_empty(before), text_colour);
     const char first = lowered(text[0]);
-    if (text[0] != '\0' && first >= 'a' && first <= 'z') {
+    if (text[0] != '\0' && is_ascii_lower(first)) {
         put_article(first, text_colour);
         put_name_lowered(text, name_colour);
     } else if (text[0] != '\0') {
@@ -51,10 +51,10 @@ void put_not_seen(const char* name, uint8_t colour) {
 }
 
 void put_person_says(uint8_t person, const char* text, uint8_t colour) {
-    put_text("FR", 13);
-    put_text("oM ", 5);
-    put_text(text_or_empty(persons[person].name), 10);
-    put_text(" : ", 13);
+    put_text("FR", LIGHT_MAGENTA);
+    put_text("oM ", MAGENTA);
+    put_text(text_or_empty(persons[person].name), LIGHT_GREEN);
+    put_text(" : ", LIGHT_MAGENTA);
     put_text(text_or_empty(text), colour);
 }
 
@@ -75,6 +75,19 @@ int group_by_key(const int keys[], const char* const names[], int n, NameGroup g
         ++groups[g].count;
     }
     return count;
+}
+
+int group_items(const uint8_t slots[], int n, NameGroup groups[]) {
+    int keys[MAX_GROUPED];
+    const char* names[MAX_GROUPED];
+    int count = 0;
+    for (int slot = 0; slot < n && count < MAX_GROUPED; ++slot) {
+        if (slots[slot] == 0) continue;
+        keys[count] = slots[slot];
+        names[count] = item_name(slots[slot]);
+        ++count;
+    }
+    return group_by_key(keys, names, count, groups);
 }
 
 void put_name_groups(const NameGroup groups[], int n, uint8_t text_colour, uint8_t name_colour,

@@ -12,6 +12,14 @@ constexpr int VAULT_SLOTS = 5;
 constexpr int STAT_COUNT = 6;
 constexpr uint8_t OPTION_LONG_DESCRIPTIONS = 1;
 
+constexpr int RACE_COUNT = 6;
+constexpr int ORDER_COUNT = 6;
+constexpr int RANK_COUNT = 5;  // titles per order
+
+// The orders by number; the first three fight without magic.
+enum Order : uint8_t { ORDER_FIGHTER, ORDER_HUNTER, ORDER_THIEF, ORDER_HEALER, ORDER_FRAIR, ORDER_MAGICIAN };
+constexpr bool order_fights(uint8_t order) { return order <= ORDER_THIEF; }
+
 enum Stat : int { STAT_INTELLECT = 0, STAT_KNOWLEDGE, STAT_PHYSIQUE, STAT_STRENGTH, STAT_AGILITY, STAT_CHARISMA };
 
 // The player: the 108-byte record of a character file, laid out field by field on disk by
@@ -56,10 +64,10 @@ uint32_t add_gold(uint32_t gold, uint64_t amount);
 // letter, digit, '-' or '_' replaced by '_', then ".CHR"; out needs 13 bytes.
 void character_file_name(const char* name, char out[13]);
 
-extern const char* const RACE_NAMES[6];
-extern const uint8_t RACE_STATS[6][STAT_COUNT];
-extern const uint8_t ORDER_STATS[6][STAT_COUNT];
-extern const char* const ORDER_TITLES[6 * 5];
+extern const char* const RACE_NAMES[RACE_COUNT];
+extern const uint8_t RACE_STATS[RACE_COUNT][STAT_COUNT];
+extern const uint8_t ORDER_STATS[ORDER_COUNT][STAT_COUNT];
+extern const char* const ORDER_TITLES[ORDER_COUNT * RANK_COUNT];
 
 int create_character(Character& character);
 void init_new_character(Character& character);
@@ -72,6 +80,9 @@ int32_t experience_needed(uint8_t level);
 extern const char* const MAKER_NOTICE;      // the title screen's line from column 40, and the banner's
 extern const char* const SAVE_FAILED_TEXT;  // shown when a game ends and its character file cannot be written
 int title_menu(Character& character);
+// One turn of a game: the command parsed last (CMD_SHOW_ROOM at a game's start) carried out,
+// then the prompt and the next line read and parsed. False when the player leaves the game.
+bool play_turn(Character& character);
 [[noreturn]] void run_program();
 
 }  // namespace morvel

@@ -14,10 +14,7 @@
 
 namespace morvel {
 
-using town_detail::is_empty;
-using town_detail::item_name;
 using town_detail::keeper_says;
-using town_detail::put_unsigned;
 
 namespace {
 
@@ -44,8 +41,8 @@ void put_cell_text(const char* text, int width) {
 
 // The end of a purchase or sale line: the price and " gold coins.".
 void put_price(uint16_t price) {
-    put_unsigned(price, 15);
-    put_text(" gold coins.\n", 13);
+    put_number(price, WHITE);
+    put_text(" gold coins.\n", LIGHT_MAGENTA);
 }
 
 }  // namespace
@@ -76,7 +73,7 @@ void put_table_row(int name_width, int price_width, const char* left_text, const
 void list_stock(const Area& area) {
     const Text list = area.index_list;
     if (list == nullptr) {
-        put_text("There is crap here.\n", 13);
+        put_text("There is crap here.\n", LIGHT_MAGENTA);
         return;
     }
     const int count = list_count(list);
@@ -97,7 +94,7 @@ void list_stock(const Area& area) {
             continue;
         }
         std::string name = item_name(item);
-        if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
+        if (!name.empty()) name[0] = static_cast<char>(ascii_upper(name[0]));
         char price[12];
         std::snprintf(price, sizeof price, "%5d", static_cast<int>(item_types[item].price));
         put_table_row(name_width, PRICE_COLUMN_WIDTH, name.c_str(), price);
@@ -129,25 +126,18 @@ void buy(const Area& area, Character& character, const char* argument) {
     }
     const uint16_t price = item_types[chosen].price;
     if (price > character.gold) {
-        put_text("You don't have that much gold!\n", 13);
+        put_text("You don't have that much gold!\n", LIGHT_MAGENTA);
         return;
     }
     if (!add_to_pack(character, chosen)) return;
-    put_sentence_with_article("You just brought ", item_name(chosen), " for ", 13, 15);
+    put_sentence_with_article("You just brought ", item_name(chosen), " for ", LIGHT_MAGENTA, WHITE);
     put_price(price);
     character.gold -= price;
 }
 
 void sell(const Area& area, Character& character, const char* argument) {
-    if (is_empty(argument)) {
-        put_text("You need to specify an item.\n", 13);
-        return;
-    }
-    const uint8_t carried = find_in_pack(character, argument);
-    if (carried == 0) {
-        put_text("You don't have that item.\n", 13);
-        return;
-    }
+    const uint8_t carried = carried_item(character, argument);
+    if (carried == 0) return;
     const int count = list_count(area.index_list);
     int matches = 0;
     for (int i = 0; i < count; ++i) {
@@ -159,16 +149,16 @@ void sell(const Area& area, Character& character, const char* argument) {
         return;
     }
     if (matches > 1) {
-        put_text("Please be more specific.\n", 13);
+        put_text("Please be more specific.\n", LIGHT_MAGENTA);
         return;
     }
     const uint16_t price = item_types[carried].price;
     if (!town_detail::room_for(character.gold, price)) {
-        put_text(town_detail::PURSE_FULL_TEXT, 13);
+        put_text(town_detail::PURSE_FULL_TEXT, LIGHT_MAGENTA);
         return;
     }
     remove_from_pack(character, carried);
-    put_sentence_with_article("You just sold ", item_name(carried), " for ", 13, 15);
+    put_sentence_with_article("You just sold ", item_name(carried), " for ", LIGHT_MAGENTA, WHITE);
     put_price(price);
     character.gold = add_gold(character.gold, price);
 }

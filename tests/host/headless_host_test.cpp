@@ -50,13 +50,7 @@ std::vector<std::string> outline(const std::string& text) {
     return marks;
 }
 
-void game_screen() {
-    set_video_mode(3);
-    clear_screen();
-    fill_rect(0, 24, 79, 1, CELL_STATUS);
-    set_window(1, 1, 78, 23);
-    go_to(1, 1);
-}
+void game_screen() { set_up_game_screen(); }
 
 class HeadlessRun : public ::testing::Test {
 protected:
@@ -72,7 +66,7 @@ TEST_F(HeadlessRun, OneBatchPerWaitThenEndOfScript) {
     std::string got;
     EXPECT_THROW(
         for (;;) {
-            Key k = read_key(0);
+            Key k = wait_key();
             got += static_cast<char>(key_char(k));
             put_char(static_cast<char>(key_char(k)), 7);
         },
@@ -91,6 +85,53 @@ TEST_F(HeadlessRun, OneBatchPerWaitThenEndOfScript) {
     std::vector<std::string> lines = lines_of(out_.str());
     EXPECT_EQ(lines[29].substr(0, 6), " ab   ");
     EXPECT_EQ(lines[56].substr(0, 6), " abcd ");
+}
+
+TEST(ChangedRows, OnlyTheRowsThatDifferWithTheirNumbers) {
+    Screen before;
+    Screen after;
+    after.cells[3][0].ch = 'x';
+    after.cells[17][79].attr = 0x1E;  // an attribute alone
+    after.cursor_x = 4;
+    after.cursor_y = 3;
+    const std::string text = dump_changed_rows(after, before, 7, "waiting for a key", false);
+    EXPECT_EQ(text, "--- screen 7 (waiting for a key) ---\n03|x" + std::string(79, ' ') +
+                        "\n--- cursor at column 4, row 3 ---\n");
+    const std::vector<std::string> with_attrs = lines_of(dump_changed_rows(after, before, 7, "r", true));
+    ASSERT_EQ(with_attrs.size(), 6u);
+    EXPECT_EQ(with_attrs[1].substr(0, 4), "03|x");
+    std::string grey;
+    for (int col = 0; col < SCREEN_COLUMNS; ++col) grey += "07";
+    EXPECT_EQ(with_attrs[2], "03:" + grey);
+    EXPECT_EQ(with_attrs[3].substr(0, 3), "17|");
+    EXPECT_EQ(with_attrs[4].substr(0, 3), "17:");
+    EXPECT_EQ(with_attrs[4].substr(3 + 158), "1E");
+    EXPECT_EQ(lines_of(dump_changed_rows(before, before, 8, "r", true)).size(), 2u) << "nothing changed";
+}
+
+TEST_F(HeadlessRun, ChangedRowsAfterAWholeFirstDumpAndWholeOnScreen) {
+    TestHost host(script_of("a\n!screen\nb\n"), out_, false, DumpMode::changed_rows);
+    install_host(&host);
+    host.start();
+    game_screen();
+    EXPECT_THROW(
+        for (;;) {
+            Key k = wait_key();
+            put_char(static_cast<char>(key_char(k)), 7);
+        },
+        RunEnded);
+    const std::vector<std::string> lines = lines_of(out_.str());
+    // The first dump whole (25 rows); after "a" the row that changed; !screen whole again; after
+    // "b" its row; the end of the script.
+    ASSERT_EQ(lines.size(), 27u + 3u + 27u + 3u + 1u);
+    EXPECT_EQ(lines[0], "--- screen 1 (waiting for a key) ---");
+    EXPECT_EQ(lines[27], "--- screen 2 (waiting for a key) ---");
+    EXPECT_EQ(lines[28].substr(0, 6), "01| a ");
+    EXPECT_EQ(lines[30], "--- screen 3 (script) ---");
+    EXPECT_EQ(lines[32].substr(0, 3), " a ");
+    EXPECT_EQ(lines[57], "--- screen 4 (waiting for a key) ---");
+    EXPECT_EQ(lines[58].substr(0, 7), "01| ab ");
+    EXPECT_EQ(lines[60], "--- end of script ---");
 }
 
 TEST_F(HeadlessRun, VirtualTimeDrivesClockAndSeed) {
@@ -160,7 +201,7 @@ TEST_F(HeadlessRun, PlainOutputTonesAndWaitsBeforeTextMode) {
     host.start();
     host.write_plain("LoaDiNG: TOWN.MRV\n");
     host.write_plain("Press a key...");
-    EXPECT_EQ(read_key(0), 0x1C0D);
+    EXPECT_EQ(wait_key(), 0x1C0D);
     beep();
     host.write_plain("half");
     host.tone(440, 5);
@@ -181,8 +222,8 @@ TEST_F(HeadlessRun, LeaveWritesTheMessageAtTheCursorInLightBlue) {
     EXPECT_EQ(lines[4].substr(75), "Morve");
     EXPECT_EQ(lines[5].substr(0, 12), "l v0.5\u00DF bye");
     EXPECT_EQ(lines[26], "--- cursor at column 11, row 4 ---");
-    EXPECT_EQ(screen.cells[3][75].attr, 9);
-    EXPECT_EQ(screen.cells[4][0].attr, 9);
+    EXPECT_EQ(host.final_screen().cells[3][75].attr, 9);
+    EXPECT_EQ(host.final_screen().cells[4][0].attr, 9);
 }
 
 TEST_F(HeadlessRun, LeaveAtTheBottomScrollsTheWholeScreen) {
@@ -194,10 +235,11 @@ TEST_F(HeadlessRun, LeaveAtTheBottomScrollsTheWholeScreen) {
     go_to(0, 24);
     put_text("", 7);
     EXPECT_THROW(exit_with_message("one\ntwo"), RunEnded);
-    EXPECT_EQ(screen.cells[0][0].ch, 'n');
-    EXPECT_EQ(screen.cells[23][0].ch, 'o');
-    EXPECT_EQ(screen.cells[24][0].ch, 't');
-    EXPECT_EQ(screen.cursor_y, 24);
+    const Screen& last = host.final_screen();
+    EXPECT_EQ(last.cells[0][0].ch, 'n');
+    EXPECT_EQ(last.cells[23][0].ch, 'o');
+    EXPECT_EQ(last.cells[24][0].ch, 't');
+    EXPECT_EQ(last.cursor_y, 24);
 }
 
 TEST_F(HeadlessRun, LeaveBeforeTextModeIsPlainOutput) {
@@ -212,7 +254,7 @@ TEST_F(HeadlessRun, AttributesWhenAsked) {
     TestHost host(script_of("k\n"), out_, true);
     install_host(&host);
     game_screen();
-    EXPECT_EQ(read_key(0), 0x256B);
+    EXPECT_EQ(wait_key(), 0x256B);
     std::vector<std::string> lines = lines_of(out_.str());
     ASSERT_EQ(lines.size(), 52u);
     EXPECT_EQ(lines[50].substr(0, 4), "3030");

@@ -10,6 +10,7 @@
 
 #include "console/console.h"
 #include "console/host.h"
+#include "support/screen_text.h"
 
 namespace morvel::testing {
 
@@ -34,11 +35,7 @@ public:
 
     void write_plain(const char* text) override { plain += text; }
     void set_text_mode() override { text_mode = true; }
-    void present(Screen& s) override {
-        for (bool& d : s.dirty) d = false;
-        s.cursor_moved = false;
-        s.scrolls = 0;
-    }
+    void present(const Screen&) override {}
     bool key_waiting() override { return !keys.empty(); }
     uint16_t read_key() override {
         if (keys.empty()) throw ProgramLeft("out of keys");
@@ -58,37 +55,10 @@ public:
     [[noreturn]] void leave(const char* message) override { throw ProgramLeft(message != nullptr ? message : ""); }
 };
 
-// The characters of one screen row, as bytes.
-inline std::string row_text(int row) {
-    std::string s;
-    for (const Cell& c : screen.cells[row]) s += static_cast<char>(c.ch);
-    return s;
-}
-
-// The text window as the player reads it: rows 1..23, columns 1..77, trailing blanks cut,
-// empty rows at the end dropped; lines joined with '\n'.
-inline std::string window_text() {
-    std::vector<std::string> lines;
-    for (int row = 1; row <= 23; ++row) {
-        std::string s;
-        for (int col = 1; col <= 77; ++col) s += static_cast<char>(screen.cells[row][col].ch);
-        while (!s.empty() && s.back() == ' ') s.pop_back();
-        lines.push_back(s);
-    }
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    std::string out;
-    for (size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
-    return out;
-}
-
 // The game's screen layout on a fresh grid, with a fresh host installed.
 inline void set_up_game_screen(FakeHost& h) {
     install_host(&h);
-    set_video_mode(3);
-    clear_screen();
-    fill_rect(0, 24, 79, 1, CELL_STATUS);
-    set_window(1, 1, 78, 23);
-    go_to(1, 1);
+    morvel::set_up_game_screen();
 }
 
 }  // namespace morvel::testing

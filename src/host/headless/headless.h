@@ -32,17 +32,26 @@ bool parse_script(std::istream& in, std::vector<ScriptStep>& steps, std::string&
 // One screen dump: header, 25 rows of 80 cells as UTF-8, with attrs the 25 rows of attributes
 // as hex pairs, then the cursor line.
 std::string dump_screen(const Screen& shown, int number, const char* reason, bool attrs);
+// A dump of only the rows that differ from `last` (in their cells, or with attrs in their
+// attributes): each as "NN|" and its 80 cells, with attrs followed by "NN:" and its attributes;
+// header and cursor line as in a whole dump.
+std::string dump_changed_rows(const Screen& shown, const Screen& last, int number, const char* reason, bool attrs);
+
+// How the screen is dumped at each wait: whole, or only the rows changed since the last dump
+// (the first dump, and every one the script asks for with !screen, whole).
+enum class DumpMode { whole_screen, changed_rows };
 
 class HeadlessHost : public Host {
 public:
-    HeadlessHost(std::vector<ScriptStep> script, std::ostream& out, bool attrs);
+    HeadlessHost(std::vector<ScriptStep> script, std::ostream& out, bool attrs,
+                 DumpMode mode = DumpMode::whole_screen);
 
     // Carries out the directives that come before the first key line.
     void start();
 
     void write_plain(const char* text) override;
     void set_text_mode() override;
-    void present(Screen& screen) override;
+    void present(const Screen& screen) override;
     bool key_waiting() override;
     uint16_t read_key() override;
     bool wait_for_key(int timeout_ms) override;
@@ -53,6 +62,9 @@ public:
     void tone(uint16_t hz, uint16_t ms) override;
     [[noreturn]] void leave(const char* message) override;
 
+    // The last screen of a run in text mode, with the message of leave() on it.
+    const Screen& final_screen() const { return final_screen_; }
+
 protected:
     // The end of the run: flushes the output and exits with status 0.
     [[noreturn]] virtual void end_program();
@@ -61,8 +73,9 @@ private:
     void await(bool timed);
     bool carry_out(const ScriptStep& step);
     void dump(const char* reason);
+    void dump(const Screen& shown, const char* reason, bool whole = false);
     void emit(const std::string& text);
-    void write_at_cursor(const char* message);
+    static void write_at_cursor(Screen& s, const char* message);
 
     std::vector<ScriptStep> script_;
     size_t next_step_ = 0;
@@ -73,8 +86,12 @@ private:
     bool at_line_start_ = true;
     bool dumped_this_wait_ = false;
     int dumps_ = 0;
+    DumpMode mode_;
     std::string last_dumped_;  // the cells and cursor of the last dump, to see a change
-    Screen* screen_ = nullptr;
+    Screen last_dumped_screen_;
+    bool dumped_before_ = false;
+    const Screen* screen_ = nullptr;
+    Screen final_screen_;
     uint64_t milliseconds_ = 0;  // virtual time since midnight
 };
 

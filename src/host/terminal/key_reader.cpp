@@ -9,6 +9,12 @@
 
 namespace morvel {
 
+int milliseconds_until(std::chrono::steady_clock::time_point when) {
+    // Rounded up: a wait of this long never ends before the moment.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - std::chrono::steady_clock::now()).count();
+    return left < 0 ? 0 : static_cast<int>(left);
+}
+
 uint16_t KeyReader::take_key() {
     if (keys_.empty()) return 0;
     uint16_t k = keys_.front();

@@ -94,11 +94,6 @@ int64_t milliseconds_of_tick(int64_t tick) { return (tick * 65536000 + 1193181) 
 
 using Clock = std::chrono::steady_clock;
 
-int milliseconds_until(Clock::time_point when) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now()).count();
-    return left < 0 ? 0 : static_cast<int>(left);
-}
-
 class TerminalHost;
 TerminalHost* active = nullptr;
 void restore_at_exit();
@@ -148,15 +143,9 @@ public:
         cells_.start(utf8_);
     }
 
-    void present(Screen& shown) override {
+    void present(const Screen& shown) override {
         service();
-        if (text_mode_ && !gone_) {
-            cells_.show(shown);
-        } else {
-            for (bool& d : shown.dirty) d = false;
-            shown.cursor_moved = false;
-            shown.scrolls = 0;
-        }
+        if (text_mode_ && !gone_) cells_.show(shown);
     }
 
     bool key_waiting() override {
