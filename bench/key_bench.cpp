@@ -2,8 +2,9 @@
 // (80x25, TERM=xterm-256color): the time from writing a key's bytes to the master side until the
 // last byte of the update it causes has been read back, for a typed letter, Backspace, a keypad
 // walk that prints a room and Alt+5, and the time from a second of the status-row clock to its
-// redraw. Beside them, on the same pseudo-terminal in the same run, the floor: a minimal program
-// that reads a byte and writes one back (and one that writes a byte at each clock second).
+// redraw. Beside them, on the same pseudo-terminal in the same run and in turns with the game's
+// keys, the floor: a minimal program that reads a byte and writes one back (and that writes a
+// byte at each clock second).
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -289,40 +290,11 @@ bool wait_for_bytes(Stream& s, std::string_view what, size_t from) {
     return true;
 }
 
-// The floor program: `keys` bytes written back, then `ticks` clock seconds.
-bool measure_floor(int master, int slave, int keys, int ticks, Series& echo, Series& timer) {
-    const pid_t child = start_child(master, slave);
-    if (child < 0) return false;
-    if (child == 0) run_floor();
-    Stream s;
-    s.master = master;
-    bool ok = wait_for_bytes(s, "r", 0);
-    for (int i = 0; ok && i < keys; ++i) {
-        const size_t from = s.bytes.size();
-        const int64_t sent = now_ns(CLOCK_MONOTONIC);
-        write_all(master, "a");
-        ok = wait_for_bytes(s, "a", from);
-        if (ok) echo.ns.push_back(s.read_mono[s.read_of(s.bytes.find('a', from))] - sent);
-        pause_us(KEY_GAP_US);
-    }
-    if (ok) {
-        write_all(master, "t");
-        size_t from = s.bytes.size();
-        for (int i = 0; ok && i < ticks + 1; ++i) {
-            ok = wait_for_bytes(s, "t", from);
-            const size_t at = s.bytes.find('t', from);
-            const int64_t real = s.read_real[s.read_of(at)];
-            if (i > 0) timer.ns.push_back(real % (CLOCK_PERIOD_US * 1000));  // the first may be late
-            from = at + 1;
-        }
-        from = s.bytes.size();
-        write_all(master, "x");
-        ok = ok && wait_for_bytes(s, "e", from);
-    }
-    write_all(master, "q");
+// Stops a child and waits until it is stopped.
+void stop(pid_t child) {
+    kill(child, SIGSTOP);
     int status = 0;
-    waitpid(child, &status, 0);
-    return ok;
+    waitpid(child, &status, WUNTRACED);
 }
 
 struct GameSeries {
@@ -333,20 +305,38 @@ struct GameSeries {
     Series clock{"the clock's redraw, from its second", {}, {}};
 };
 
-bool measure_game(int master, int slave, const std::string& world, int rounds, int ticks, GameSeries& out) {
-    // The keys that make a character, each answered before the next.
-    const std::vector<std::string> setup = {"\r", "1", "B", "e", "n", "c", "h", "\r", "1", "\r", "1", "\r"};
-    // After the measured keys, one Backspace on the empty line (it changes nothing) sets the
-    // clock going.
-    const int measured = 4 * rounds;
-    const int clock_after = static_cast<int>(setup.size()) + measured + 1;
-    const pid_t child = start_child(master, slave);
-    if (child < 0) return false;
-    if (child == 0) run_game(world, clock_after);
+// Keys in blocks, the game's and the floor's in turn on the one pseudo-terminal (the other
+// program stopped meanwhile), so that both meet the machine as it is at that moment; then the
+// clock's seconds, and the floor's seconds.
+bool measure(int master, int slave, const std::string& world, int rounds, int ticks, Series& echo, Series& timer,
+             GameSeries& out) {
+    constexpr int BLOCK = 50;
     Stream s;
     s.master = master;
+    const pid_t floor = fork();
+    if (floor < 0) return false;
+    if (floor == 0) {
+        close(master);
+        dup2(slave, STDIN_FILENO);
+        dup2(slave, STDOUT_FILENO);
+        run_floor();
+    }
+    bool ok = wait_for_bytes(s, "r", 0);
+    termios floor_mode{};
+    tcgetattr(slave, &floor_mode);
+    stop(floor);
+
+    // The keys that make a character, each answered before the next. After each block a
+    // Backspace on the empty line (it changes nothing) takes the redraw that follows a stop;
+    // the last one sets the clock going.
+    const std::vector<std::string> setup = {"\r", "1", "B", "e", "n", "c", "h", "\r", "1", "\r", "1", "\r"};
+    const int blocks = (rounds + BLOCK - 1) / BLOCK;
+    const int clock_after = static_cast<int>(setup.size()) + 4 * rounds + blocks;
+    const pid_t game = start_child(master, slave);
+    if (game < 0) return false;
+    if (game == 0) run_game(world, clock_after);
     int keys = 0;
-    bool ok = wait_for_bytes(s, mark_for(0), 0);
+    ok = ok && wait_for_bytes(s, mark_for(0), 0);
     for (const std::string& key : setup) {
         if (!ok) break;
         ok = press(s, key, ++keys).latency_ns >= 0;
@@ -360,14 +350,33 @@ bool measure_game(int master, int slave, const std::string& world, int rounds, i
         series.bytes.push_back(a.bytes);
         pause_us(KEY_GAP_US);
     };
-    for (int i = 0; i < rounds; ++i) {
-        sample(out.letter, "a");
-        sample(out.backspace, "\x7f");
-        sample(out.walk, i % 2 == 0 ? "\x1bOr" : "\x1bOx");  // keypad 2 and 8: south, north again
-        sample(out.stats, "\x1b" "5");
+    for (int done = 0; ok && done < rounds;) {
+        const int n = std::min(BLOCK, rounds - done);
+        for (int i = done; i < done + n; ++i) {
+            sample(out.letter, "a");
+            sample(out.backspace, "\x7f");
+            sample(out.walk, i % 2 == 0 ? "\x1bOr" : "\x1bOx");  // keypad 2 and 8: south, north again
+            sample(out.stats, "\x1b" "5");
+        }
+        done += n;
+        // The floor's turn: a byte written back for each round.
+        stop(game);
+        tcsetattr(slave, TCSANOW, &floor_mode);
+        kill(floor, SIGCONT);
+        for (int i = 0; ok && i < n; ++i) {
+            const size_t from = s.bytes.size();
+            const int64_t sent = now_ns(CLOCK_MONOTONIC);
+            write_all(master, "a");
+            ok = wait_for_bytes(s, "a", from);
+            if (ok) echo.ns.push_back(s.read_mono[s.read_of(s.bytes.find('a', from))] - sent);
+            pause_us(KEY_GAP_US);
+        }
+        stop(floor);
+        kill(game, SIGCONT);  // the game sets its terminal modes again and redraws
+        ok = ok && press(s, "\x7f", ++keys).latency_ns >= 0;
     }
+
     // The clock: every update between two marks of the last key is a redraw of its second.
-    if (ok) ok = press(s, "\x7f", ++keys).latency_ns >= 0;
     if (ok) {
         const std::string mark = mark_for(keys);
         size_t from = s.bytes.size();
@@ -386,11 +395,31 @@ bool measure_game(int master, int slave, const std::string& world, int rounds, i
             from = at + mark.size();
         }
     }
-    kill(child, SIGTERM);  // saves the character and ends
-    while (s.read_some(2000)) {
-    }
+    kill(game, SIGTERM);  // saves the character and ends
     int status = 0;
-    waitpid(child, &status, 0);
+    waitpid(game, &status, 0);
+    while (s.read_some(200)) {
+    }
+
+    // The floor's seconds: a byte written at the start of each.
+    tcsetattr(slave, TCSANOW, &floor_mode);
+    kill(floor, SIGCONT);
+    if (ok) {
+        write_all(master, "t");
+        size_t from = s.bytes.size();
+        for (int i = 0; ok && i < ticks + 1; ++i) {
+            ok = wait_for_bytes(s, "t", from);
+            const size_t at = s.bytes.find('t', from);
+            const int64_t real = s.read_real[s.read_of(at)];
+            if (i > 0) timer.ns.push_back(real % (CLOCK_PERIOD_US * 1000));  // the first may be late
+            from = at + 1;
+        }
+        from = s.bytes.size();
+        write_all(master, "x");
+        ok = ok && wait_for_bytes(s, "e", from);
+    }
+    write_all(master, "q");
+    waitpid(floor, &status, 0);
     return ok;
 }
 
@@ -408,6 +437,9 @@ void print_row(const Series& series, const Series& floor, double wanted, const c
         verdict = w;
     }
     if (p99 > 1.0) verdict += verdict.empty() ? "FAULT: over 1 ms" : "; FAULT: over 1 ms";
+    if (getenv("KEY_BENCH_SPREAD"))
+        std::printf("  p90 %.3f p95 %.3f p97 %.3f p98 %.3f max %.3f\n", nth(series.ns, 0.9) / 1e6, nth(series.ns, 0.95) / 1e6,
+                    nth(series.ns, 0.97) / 1e6, nth(series.ns, 0.98) / 1e6, nth(series.ns, 1.0) / 1e6);
     std::printf("%-38s %5zu %8.3f %8.3f %7.2f %7.2f  %s%s\n", series.name, series.ns.size(), median, p99, r50, r99,
                 verdict.c_str(), note);
 }
@@ -464,11 +496,7 @@ int main(int argc, char** argv) {
     Series echo{"floor: a byte read and written back", {}, {}};
     Series timer{"floor: a byte written at each second", {}, {}};
     GameSeries game;
-    // The floor before and after the game, half each, so that a machine that changes speed
-    // meanwhile shows in both.
-    bool ok = measure_floor(master, slave, (rounds + 1) / 2, (ticks + 1) / 2, echo, timer);
-    ok = ok && measure_game(master, slave, play, rounds, ticks, game);
-    ok = ok && measure_floor(master, slave, rounds / 2, ticks / 2, echo, timer);
+    const bool ok = measure(master, slave, play, rounds, ticks, echo, timer, game);
     close(master);
     close(slave);
     std::filesystem::remove_all(play, error);
