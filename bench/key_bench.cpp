@@ -437,9 +437,6 @@ void print_row(const Series& series, const Series& floor, double wanted, const c
         verdict = w;
     }
     if (p99 > 1.0) verdict += verdict.empty() ? "FAULT: over 1 ms" : "; FAULT: over 1 ms";
-    if (getenv("KEY_BENCH_SPREAD"))
-        std::printf("  p90 %.3f p95 %.3f p97 %.3f p98 %.3f max %.3f\n", nth(series.ns, 0.9) / 1e6, nth(series.ns, 0.95) / 1e6,
-                    nth(series.ns, 0.97) / 1e6, nth(series.ns, 0.98) / 1e6, nth(series.ns, 1.0) / 1e6);
     std::printf("%-38s %5zu %8.3f %8.3f %7.2f %7.2f  %s%s\n", series.name, series.ns.size(), median, p99, r50, r99,
                 verdict.c_str(), note);
 }

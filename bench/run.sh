@@ -72,7 +72,7 @@ echo "start-up to the title screen: $cpu ms of CPU (user+sys, median of $runs, a
 echo
 echo "== 3. Play: 10,000 commands on the bundled world (virtual time, one batch)"
 # First a shorter play, one command a line, to see that the script plays what it should.
-"$bin/bench-play" --lines 310 "$run/check.keys"  # ten rounds: enough experience to train
+"$bin/bench-play" --lines 2170 "$run/check.keys"  # seventy rounds: enough experience to train
 rm -rf "$run/check" && mkdir "$run/check" && cp "$world"/*.MRV "$run/check/"
 (cd "$run/check" && "$script" "$run/check.keys") > "$run/check.out"
 for answer in "You just brought" "You just sold" "accepts your challenge" "collapses to the ground" \
