@@ -1,5 +1,7 @@
 // The world file reader: bytes from a file through one buffer, or from memory; the line and
 // column of a byte are counted only when asked, from the start of the file.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -65,8 +67,20 @@ bool count_to(WorldFile& file, int64_t offset) {
 
 bool open_world_file(WorldFile& file, const char* name) {
     reset(file);
-    file.stream = std::fopen(name, "rb");
-    if (file.stream == nullptr) return false;
+    // Without blocking, and only a plain file: a FIFO, a device or a directory named like a world
+    // file cannot be opened.
+    const int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        return false;
+    }
+    file.stream = fdopen(fd, "rb");
+    if (file.stream == nullptr) {
+        close(fd);
+        return false;
+    }
     file.buffer.resize(FILE_BUFFER_BYTES);
     file.next = file.end = file.buffer.data();
     return true;
@@ -95,6 +109,8 @@ bool refill_world_file(WorldFile& file) {
     file.next = file.buffer.data();
     file.end = file.next + got;
     if (got != 0) file.ended = nullptr;
+    // A failed read is not the end of the file: it is kept, and the file reads as ended there.
+    if (got == 0 && std::ferror(file.stream) != 0) file.read_failed = true;
     return got != 0;
 }
 

@@ -286,6 +286,7 @@ struct WorldFile {
     int error_column = 0;
     std::string explanation;
     WorldTrace* trace = nullptr;
+    bool read_failed = false;  // a read of the file failed: what follows is not its end
 };
 
 // A place in a world file: line and column from 1 (columns count bytes).

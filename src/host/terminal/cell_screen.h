@@ -1,6 +1,7 @@
 // The 80x25 cell grid drawn on the terminal with ncursesw: only the cells that changed, the
 // window's scrolls done by the terminal, the whole grid again after a resize or suspend, and the
-// request for a larger terminal while it is too small.
+// request for a larger terminal while it is too small. A larger terminal shows the grid in its
+// middle; one of 24 rows shows rows 1 to 24, while row 0 stays blank (as the game leaves it).
 #pragma once
 
 #include <vector>
@@ -24,6 +25,10 @@ public:
 
 private:
     void update_terminal();
+    // Where the grid stands on the terminal and whether it fits, for the terminal's size now.
+    void lay_out();
+    bool top_row_blank() const;
+    void move_cursor();
     void redraw_all();
     void show_size_request();
     void scroll_shown(int top, int bottom, int count);
@@ -48,6 +53,8 @@ private:
     int gather_fd_ = -1;
     int terminal_fd_ = -1;
     std::vector<char> gathered_;
+    int origin_x_ = 0;  // the terminal's column and row of the grid's cell (0, 0)
+    int origin_y_ = 0;
 };
 
 }  // namespace morvel
