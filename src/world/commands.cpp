@@ -127,6 +127,20 @@ const CommandSpec COMMANDS[] = {
 
 bool is_area_text_code(int code) { return code >= 1 && code <= 3; }
 
+// Notes a value form for the authoring tools; the numbers it reads are added by traced().
+void trace_form(WorldFile& file, int letter, int line, int column) {
+    if (file.trace == nullptr) return;
+    file.trace->forms.push_back({static_cast<int>(file.trace->commands.size()), static_cast<char>(letter), line, column, {}});
+}
+
+// A number just read, noted with its place in the form being traced.
+int16_t traced(WorldFile& file, int16_t n) {
+    if (file.trace != nullptr && !file.trace->forms.empty()) {
+        file.trace->forms.back().numbers.push_back({n, file.mark_line, file.mark_column});
+    }
+    return n;
+}
+
 std::string negative(const char* what, int16_t n) {
     return std::string(what) + " reads as " + std::to_string(n) +
            ": it must not be negative, and numbers from 32768 on read as negative";
@@ -134,7 +148,7 @@ std::string negative(const char* what, int16_t n) {
 
 // The numbers of *C *D *F *H *L *O: 0 or -2 for a negative one.
 int read_plain_number(WorldFile& file, char form, int16_t& into) {
-    const int16_t n = read_world_number(file);
+    const int16_t n = traced(file, read_world_number(file));
     if (n < 0) {
         const std::string what = std::string("the number of *") + form;
         return world_fail_at(file, WORLD_BAD_VALUE, file.mark_line, file.mark_column, negative(what.c_str(), n));
@@ -144,12 +158,12 @@ int read_plain_number(WorldFile& file, char form, int16_t& into) {
 }
 
 int read_list_form(WorldFile& file, CommandValues& values, bool padded) {
-    const int16_t n = read_world_number(file);
+    const int16_t n = traced(file, read_world_number(file));
     if (n < 0) return world_fail_at(file, WORLD_BAD_VALUE, file.mark_line, file.mark_column, negative("the count of *I", n));
     std::vector<char>& list = text_scratch();
     list.clear();
     list.push_back(static_cast<char>(low8(n)));
-    for (int i = 0; i < n; ++i) list.push_back(static_cast<char>(low8(read_world_number(file))));
+    for (int i = 0; i < n; ++i) list.push_back(static_cast<char>(low8(traced(file, read_world_number(file)))));
     list.push_back('\0');
     const Text stored = store_copy(list.data(), list.size(), padded ? INDEX_LIST_MIN_BYTES : 0);
     if (stored == nullptr) return world_fail(file, WORLD_NO_MEMORY, "no memory is left for the lists");
@@ -158,11 +172,11 @@ int read_list_form(WorldFile& file, CommandValues& values, bool padded) {
 }
 
 int read_reference_form(WorldFile& file, CommandValues& values, int code) {
-    const int16_t m = read_world_number(file);
+    const int16_t m = traced(file, read_world_number(file));
     const int map_line = file.mark_line;
     const int map_column = file.mark_column;
     if (m < 0) return world_fail_at(file, WORLD_BAD_VALUE, map_line, map_column, negative("the map of *M", m));
-    const int16_t a = read_world_number(file);
+    const int16_t a = traced(file, read_world_number(file));
     if (a < 0) return world_fail_at(file, WORLD_BAD_VALUE, file.mark_line, file.mark_column, negative("the area of *M", a));
     if (m >= MAP_COUNT) {
         return world_fail_at(file, WORLD_MAP_TOO_HIGH, map_line, map_column,
@@ -182,7 +196,7 @@ int read_reference_form(WorldFile& file, CommandValues& values, int code) {
 }
 
 int read_attacks_form(WorldFile& file, CommandValues& values) {
-    const int16_t n = read_world_number(file);
+    const int16_t n = traced(file, read_world_number(file));
     if (n < 0) return world_fail_at(file, WORLD_BAD_VALUE, file.mark_line, file.mark_column, negative("the count of *A", n));
     if (n > 255 && file.trace != nullptr && !file.trace->blocks.empty()) {
         file.trace->remarks.push_back({static_cast<int>(file.trace->blocks.size()) - 1, file.mark_line, file.mark_column,
@@ -260,6 +274,7 @@ int read_command_body(const BlockSelection& selection, WorldFile& file, int code
         const int form_line = file.byte_line;
         const int form_column = file.byte_column;
         const int form = fold_letter(read_world_byte(file));
+        if (form != '{') trace_form(file, form, form_line, form_column);
         int result = 0;
         switch (form) {
         case 'S': {
@@ -286,7 +301,7 @@ int read_command_body(const BlockSelection& selection, WorldFile& file, int code
         case 'L': result = read_plain_number(file, 'L', values.l); break;
         case 'O': result = read_plain_number(file, 'O', values.o); break;
         case 'V':
-            if (values.v_count < PERSON_SLOTS) values.v[values.v_count++] = low8(read_world_number(file));
+            if (values.v_count < PERSON_SLOTS) values.v[values.v_count++] = low8(traced(file, read_world_number(file)));
             break;
         case '{': result = skip_comment(file, form_line, form_column); break;
         default:
