@@ -146,7 +146,7 @@ void check_lists(Lint& lint) {
         const Place place = field_place(lint.index, 'A', map, a, 6);
         const std::string what = (shop ? "the stock of " : "the challengers of ") + area_label(map, a);
         if (area.index_list != nullptr && list_written_as_text(lint, place)) {
-            lint.warn(place, what + " is written as a text (*S), not as a list (*I n ...): the game takes the text's " +
+            lint.warn(place, what + (shop ? " is" : " are") + " written as a text (*S), not as a list (*I n ...): the game takes the text's " +
                                  "letters for the count and the numbers of the list");
             return;
         }

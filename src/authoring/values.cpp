@@ -28,9 +28,12 @@ void warn_low8(Lint& lint, int file, const TracedForm& form, size_t number, cons
     if (number >= form.numbers.size()) return;
     const TracedNumber& n = form.numbers[number];
     if (as_written(n.value) <= 255) return;
-    lint.warn(Place{file, n.line, n.column},
-              std::string("*") + form.letter + " " + std::to_string(as_written(n.value)) + " is more than 255: " + field +
-                  " keeps only its low 8 bits, " + std::to_string(as_written(n.value) & 0xFF));
+    const std::string value = std::to_string(as_written(n.value));
+    const std::string written = form.letter == 'I'   ? "the list entry " + value
+                                : form.letter == 'M' ? "the area " + value + " of *M"
+                                                     : std::string("*") + form.letter + " " + value;
+    lint.warn(Place{file, n.line, n.column}, written + " is more than 255: " + field + " keeps only its low 8 bits, " +
+                                                 std::to_string(as_written(n.value) & 0xFF));
 }
 
 // The last form of one letter in a command (the one that counts), nullptr when none.
