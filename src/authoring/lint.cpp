@@ -255,9 +255,11 @@ void check_remarks_and_repeats(Lint& lint) {
             const TracedBlock& b = trace.blocks[c.block];
             const auto [it, fresh] = first.try_emplace(field_key(b.letter, b.map, b.index, c.code), &c);
             if (fresh) continue;
+            const std::string what = world_command_what(c.code);
+            const bool plural = (!what.empty() && what.back() == 's') || what.find(" and ") != std::string::npos;
             lint.warn(Place{static_cast<int>(f), c.line, c.column},
-                      std::string("the ") + world_command_what(c.code) + " of " + record_label(b) +
-                          " is set again in this file (first at line " + std::to_string(it->second->line) +
+                      "the " + what + " of " + record_label(b) + (plural ? " are" : " is") +
+                          " set again in this file (first at line " + std::to_string(it->second->line) +
                           "); the later one counts");
         }
     }

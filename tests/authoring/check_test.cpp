@@ -168,6 +168,9 @@ const LintCase LINTS[] = {
     {"attack-count-wide.mrv", "Z.MRV:1:16: warning: *A counts 256 pairs, but the monster keeps only the low 8 bits (0)"},
     {"field-twice.mrv",
      "Z.MRV:3:3: warning: the name of area 1 of map 0 is set again in this file (first at line 1); the later one counts"},
+    {"persons-twice.mrv",
+     "Z.MRV:1:20: warning: the persons of area 1 of map 0 are set again in this file (first at line 1); the later one "
+     "counts"},
     {"wide-name.mrv",
      "Z.MRV:1:8: warning: the name of area 1 of map 0 makes the line \"You're ...\" that is 95 columns, wider than the 77 "
      "columns of the window: the player sees its end on the next row"},
