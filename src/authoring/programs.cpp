@@ -143,7 +143,8 @@ bool run_dot(const std::string& graph, const std::string& format, const std::str
 int finish(std::ostream& out, std::ostream& err, const char* program, int status) {
     out.flush();
     if (!out) {
-        err << program << ": cannot write to standard output; the report is incomplete\n";
+        err << program << ": cannot write to standard output; the "
+            << (std::string(program) == "mrv-map" ? "graph" : "report") << " is incomplete\n";
         return 2;
     }
     return status;

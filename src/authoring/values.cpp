@@ -23,6 +23,20 @@ struct CommandForms {
     std::vector<const TracedForm*> forms;
 };
 
+// What an area type makes of a place, for a warning: " (a shop)".
+std::string type_meaning(unsigned type) {
+    switch (type) {
+    case AREA_SHOP: return " (a shop)";
+    case AREA_TRAINING: return " (training grounds)";
+    case AREA_TEMPLE: return " (a temple)";
+    case AREA_TAVERN: return " (a tavern)";
+    case AREA_VAULT: return " (a vault)";
+    case AREA_RIDES: return " (rides)";
+    case AREA_ARENA: return " (an arena)";
+    default: return type > AREA_ARENA ? " (a combat place)" : " (a plain place)";
+    }
+}
+
 // Warns about one number of a form that an 8-bit field keeps only the low 8 bits of.
 void warn_low8(Lint& lint, int file, const TracedForm& form, size_t number, const std::string& field) {
     if (number >= form.numbers.size()) return;
@@ -32,8 +46,10 @@ void warn_low8(Lint& lint, int file, const TracedForm& form, size_t number, cons
     const std::string written = form.letter == 'I'   ? "the list entry " + value
                                 : form.letter == 'M' ? "the area " + value + " of *M"
                                                      : std::string("*") + form.letter + " " + value;
-    lint.warn(Place{file, n.line, n.column}, written + " is more than 255: " + field + " keeps only its low 8 bits, " +
-                                                 std::to_string(as_written(n.value) & 0xFF));
+    const unsigned used = as_written(n.value) & 0xFF;
+    std::string text = written + " is more than 255: " + field + " keeps only its low 8 bits, " + std::to_string(used);
+    if (field == "the area's type") text += type_meaning(used);
+    lint.warn(Place{file, n.line, n.column}, text);
 }
 
 // The last form of one letter in a command (the one that counts), nullptr when none.

@@ -189,7 +189,7 @@ const LintCase LINTS[] = {
     {"value-person-300.mrv", "Z.MRV:1:17: warning: *V 300 is more than 255: the person slot 1 keeps only its low 8 bits, 44"},
     {"value-exit-307.mrv",
      "Z.MRV:1:18: warning: the area 307 of *M is more than 255: the way's destination area keeps only its low 8 bits, 51"},
-    {"value-type-257.mrv", "Z.MRV:1:17: warning: *F 257 is more than 255: the area's type keeps only its low 8 bits, 1"},
+    {"value-type-257.mrv", "Z.MRV:1:17: warning: *F 257 is more than 255: the area's type keeps only its low 8 bits, 1 (a plain place)"},
     {"value-list-entry.mrv",
      "Z.MRV:1:20: warning: the list entry 258 is more than 255: the list entry keeps only its low 8 bits, 2"},
     {"value-list-count.mrv",

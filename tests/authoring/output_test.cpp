@@ -112,7 +112,7 @@ TEST(Output, AFailingStandardOutputGivesStatus2) {
     std::ostream map_out(&full);
     std::ostringstream map_err;
     EXPECT_EQ(run_mrv_map({fixture("world-guide").string()}, map_out, map_err), 2);
-    EXPECT_EQ(map_err.str(), "mrv-map: cannot write to standard output; the report is incomplete\n");
+    EXPECT_EQ(map_err.str(), "mrv-map: cannot write to standard output; the graph is incomplete\n");
 }
 
 TEST(MapOutput, AWorldWithErrorsDrawsNothingAndLeavesTheOldPicture) {
