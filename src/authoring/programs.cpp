@@ -186,7 +186,8 @@ int convert_files(const std::vector<std::string>& files, std::ostream& out, std:
             continue;
         }
         out << name << ": " << conversion.converted
-            << (conversion.converted == 1 ? " character" : " characters") << " converted to code page 437\n";
+            << (conversion.converted == 1 ? " character" : " characters") << " converted to code page 437"
+            << (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? ", the byte order mark dropped\n" : "\n");
     }
     return status;
 }

@@ -89,6 +89,7 @@ TEST(ToCp437, ByteOrderMarkDroppedLinksKeptOperandsNeeded) {
     std::filesystem::create_symlink("REAL.MRV", "LINK.MRV");
     std::string out;
     EXPECT_EQ(check({"--to-cp437", "LINK.MRV"}, out), 0);
+    EXPECT_EQ(out, "LINK.MRV: 2 characters converted to code page 437, the byte order mark dropped\n");
     EXPECT_TRUE(std::filesystem::is_symlink("LINK.MRV"));
     EXPECT_EQ(contents("REAL.MRV"), "@I 1 { #1 { *S \"\x82p\x82" "e\" } }\n@!\n");
     EXPECT_EQ(check({"--to-cp437"}, out), 2);
