@@ -12,7 +12,6 @@
 namespace morvel {
 
 constexpr int WINDOW_COLUMNS = 77;
-extern const char* const DIRECTION_NAMES[EXIT_SLOTS];
 
 struct Lint {
     const LoadedWorld& world;

@@ -10,8 +10,6 @@ namespace morvel {
 
 namespace {
 
-const char* const EXIT_SHORT_NAMES[EXIT_SLOTS] = {"u", "sw", "s", "se", "w", "d", "e", "nw", "n", "ne"};
-
 std::string lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
@@ -48,14 +46,14 @@ void check_listed_closed_ways(Lint& lint) {
         for (int slot = 0; slot < EXIT_SLOTS; ++slot) {
             const Exit& exit = area.exits[slot];
             if (exit.state < 2 || exit.state >= EXIT_LISTED_LIMIT) continue;
-            if (!lint.index.fields.count(field_key('A', map, a, 10 + slot))) continue;
-            std::string text = "the way " + std::string(DIRECTION_NAMES[slot]) + " from " + area_label(map, a) +
-                               " has state " + std::to_string(exit.state) + ": Exits lists \"" + EXIT_SHORT_NAMES[slot] +
-                               "\", but going " + DIRECTION_NAMES[slot] +
+            if (!lint.index.fields.count(field_key('A', map, a, exit_code(slot)))) continue;
+            std::string text = "the way " + std::string(DIRECTIONS[slot].name) + " from " + area_label(map, a) +
+                               " has state " + std::to_string(exit.state) + ": Exits lists \"" + DIRECTIONS[slot].short_name +
+                               "\", but going " + DIRECTIONS[slot].name +
                                " always answers \"There's no exit in that direction\"";
             if (exit.text != nullptr) text += " and its text " + quoted(exit.text) + " is never shown";
             text += "; state 0 with a text (*F 0 *S \"...\") refuses in its own words without being listed";
-            lint.warn(field_place(lint.index, 'A', map, a, 10 + slot), text);
+            lint.warn(field_place(lint.index, 'A', map, a, exit_code(slot)), text);
         }
     });
 }
@@ -64,7 +62,7 @@ void check_names(Lint& lint) {
     for (int m = 0; m < MONSTER_COUNT; ++m) {
         if (!is_described(lint.index, 'C', 0, m)) continue;
         const char* name = text_or_empty(monster_kinds[m].name);
-        const Place place = field_place(lint.index, 'C', 0, m, 41);
+        const Place place = field_place(lint.index, 'C', 0, m, CODE_MONSTER_NAME);
         const std::string label = "the name of monster " + std::to_string(m) + " " + quoted(name);
         if (name[0] >= 'A' && name[0] <= 'Z') {
             lint.warn(place, label + " starts with a capital, which the game prints unchanged inside its sentences: "
@@ -78,7 +76,7 @@ void check_names(Lint& lint) {
         if (!is_described(lint.index, 'I', 0, i)) continue;
         const char* name = text_or_empty(item_types[i].name);
         if (!plural_needs_more_than_s(name)) continue;
-        lint.warn(field_place(lint.index, 'I', 0, i, 31),
+        lint.warn(field_place(lint.index, 'I', 0, i, CODE_ITEM_NAME),
                   "the name of item " + std::to_string(i) + " " + quoted(name) +
                       " takes a wrong plural, as the game adds \"s\": \"There is two " + shown(lowered(name).c_str()) + "s on the floor.\"");
     }

@@ -33,45 +33,45 @@ std::vector<NamedText> world_texts(const Lint& lint) {
     };
     for_each_described_area(ix, [&](int map, int a, const Area& area) {
         const std::string of = " of " + area_label(map, a);
-        add(area.name, 'A', map, a, 1, "the name" + of, 7, false);
-        add(area.description, 'A', map, a, 2, "the description" + of, 0, true);
-        if (area.type > AREA_ARENA) add(area.index_list, 'A', map, a, 3, "the third text" + of, 0, true);
+        add(area.name, 'A', map, a, CODE_AREA_NAME, "the name" + of, 7, false);
+        add(area.description, 'A', map, a, CODE_AREA_DESCRIPTION, "the description" + of, 0, true);
+        if (area.type > AREA_ARENA) add(area.index_list, 'A', map, a, CODE_AREA_LIST, "the third text" + of, 0, true);
         for (int slot = 0; slot < EXIT_SLOTS; ++slot) {
-            add(area.exits[slot].text, 'A', map, a, 10 + slot,
-                "the text of the way " + std::string(DIRECTION_NAMES[slot]) + of, 0, false);
+            add(area.exits[slot].text, 'A', map, a, exit_code(slot),
+                "the text of the way " + std::string(DIRECTIONS[slot].name) + of, 0, false);
         }
     });
     for (int p = 0; p < PERSON_COUNT; ++p) {
         if (!is_described(ix, 'V', 0, p)) continue;
         const std::string of = " of person " + std::to_string(p);
-        add(persons[p].name, 'V', 0, p, 21, "the name" + of, 0, false);
-        add(persons[p].description, 'V', 0, p, 22, "the description" + of, 0, true);
+        add(persons[p].name, 'V', 0, p, CODE_PERSON_NAME, "the name" + of, 0, false);
+        add(persons[p].description, 'V', 0, p, CODE_PERSON_DESCRIPTION, "the description" + of, 0, true);
         const size_t heading = std::string("FRoM  : ").size() + std::string(text_or_empty(persons[p].name)).size();
-        add(persons[p].talk_text, 'V', 0, p, 23, "the talk text" + of, heading, true);
+        add(persons[p].talk_text, 'V', 0, p, CODE_PERSON_TALK, "the talk text" + of, heading, true);
     }
     for (int i = 0; i < ITEM_TYPE_COUNT; ++i) {
         if (!is_described(ix, 'I', 0, i)) continue;
-        add(item_types[i].name, 'I', 0, i, 31, "the name of item " + std::to_string(i), 0, false);
-        add(item_types[i].description, 'I', 0, i, 32, "the description of item " + std::to_string(i), 0, true);
+        add(item_types[i].name, 'I', 0, i, CODE_ITEM_NAME, "the name of item " + std::to_string(i), 0, false);
+        add(item_types[i].description, 'I', 0, i, CODE_ITEM_DESCRIPTION, "the description of item " + std::to_string(i), 0, true);
     }
     for (int m = 0; m < MONSTER_COUNT; ++m) {
         if (!is_described(ix, 'C', 0, m)) continue;
         const Monster& kind = monster_kinds[m];
         const std::string of = " of monster " + std::to_string(m);
-        add(kind.name, 'C', 0, m, 41, "the name" + of, 0, false);
-        add(kind.description, 'C', 0, m, 42, "the description" + of, 0, true);
-        add(kind.o_text, 'C', 0, m, 45, "the o-text" + of, 0, false);
+        add(kind.name, 'C', 0, m, CODE_MONSTER_NAME, "the name" + of, 0, false);
+        add(kind.description, 'C', 0, m, CODE_MONSTER_DESCRIPTION, "the description" + of, 0, true);
+        add(kind.o_text, 'C', 0, m, CODE_MONSTER_O_TEXT, "the o-text" + of, 0, false);
         for (int k = 0; kind.attacks != nullptr && k < kind.attack_count; ++k) {
-            add(kind.attacks[k].text, 'C', 0, m, 43, "an attack text" + of, 0, false);
+            add(kind.attacks[k].text, 'C', 0, m, CODE_MONSTER_ATTACKS, "an attack text" + of, 0, false);
         }
     }
     for (int t = 0; t < HELP_TOPIC_SLOTS; ++t) {
         if (!is_described(ix, 'H', 0, t)) continue;
-        add(help_topics[t].keyword, 'H', 0, t, 51, "the keyword of help topic " + std::to_string(t), 0, false);
-        add(help_topics[t].text, 'H', 0, t, 52, "the text of help topic " + std::to_string(t), 0, false);
+        add(help_topics[t].keyword, 'H', 0, t, CODE_HELP_KEYWORD, "the keyword of help topic " + std::to_string(t), 0, false);
+        add(help_topics[t].text, 'H', 0, t, CODE_HELP_TEXT, "the text of help topic " + std::to_string(t), 0, false);
     }
-    for (int s = 0; s < HELP_TOPIC_SLOTS; ++s) {
-        if (is_described(ix, 'S', 0, s)) add(shops[s].name, 'S', 0, s, 61, "the name of shop " + std::to_string(s), 0, false);
+    for (int s = 0; s < SHOP_BLOCKS; ++s) {
+        if (is_described(ix, 'S', 0, s)) add(shops[s].name, 'S', 0, s, CODE_SHOP_NAME, "the name of shop " + std::to_string(s), 0, false);
     }
     return texts;
 }

@@ -58,15 +58,15 @@ const TracedForm* last_of(const CommandForms& command, char letter) {
 void check_command_numbers(Lint& lint, int file, const CommandForms& command) {
     const char block = command.block->letter;
     const int code = command.code;
-    if (block == 'A' && code == 4) {
+    if (block == 'A' && code == CODE_AREA_TYPE) {
         if (const TracedForm* f = last_of(command, 'F')) warn_low8(lint, file, *f, 0, "the area's type");
-    } else if (block == 'A' && code == 5) {
+    } else if (block == 'A' && code == CODE_AREA_PERSONS) {
         int slot = 0;
         for (const TracedForm* form : command.forms) {
             if (form->letter != 'V' || slot >= PERSON_SLOTS) continue;
             warn_low8(lint, file, *form, 0, "the person slot " + std::to_string(++slot));
         }
-    } else if (block == 'A' && (code == 3 || code == 6)) {
+    } else if (block == 'A' && (code == CODE_AREA_LIST || code == CODE_AREA_INDEX_LIST)) {
         const TracedForm* value = nullptr;
         for (const TracedForm* form : command.forms) {
             if (form->letter == 'S' || form->letter == 'I' || form->letter == 'M') value = form;
@@ -81,9 +81,9 @@ void check_command_numbers(Lint& lint, int file, const CommandForms& command) {
                           std::to_string(as_written(count.value)) + " numbers");
         }
         for (size_t i = 1; i < value->numbers.size(); ++i) warn_low8(lint, file, *value, i, "the list entry");
-    } else if (block == 'A' && code >= 10 && code < 10 + EXIT_SLOTS) {
+    } else if (block == 'A' && code >= exit_code(0) && code < exit_code(EXIT_SLOTS)) {
         if (const TracedForm* m = last_of(command, 'M')) warn_low8(lint, file, *m, 1, "the way's destination area");
-    } else if (block == 'C' && code == 44) {
+    } else if (block == 'C' && code == CODE_MONSTER_NUMBERS) {
         const std::pair<char, const char*> fields[] = {
             {'D', "the monster's armour"}, {'L', "the monster's experience rate"}, {'C', "the monster's *C"}, {'F', "the monster's *F"}};
         for (const auto& [letter, field] : fields) {
