@@ -240,6 +240,66 @@ TEST(MrvCheckWarnings, EachFiresOnItsFixtureAlone) {
     }
 }
 
+struct WorldCase {
+    const char* name;
+    const char* world;                  // Z.MRV, read after BASE.MRV
+    std::vector<std::string> warnings;  // every line expected, in order
+};
+
+// The edges of the warnings: what counts (the later form, the first three *V, the last of *S and
+// *I) and what is left alone (a paragraph's last line, a correct plural, a word with "ff").
+const WorldCase EDGES[] = {
+    {"the later *F counts", "@A 51 { #T { *F 300 *F 1 } }\n@!\n", {}},
+    {"a fourth *V is not read", "@A 1 { #C { *V 1 *V 1 *V 1 *V 999 } }\n@V 1 { #1 { *S \"a\" } #3 { *S \"b\" } }\n@!\n", {}},
+    {"a list given after a text", "@A 2 { #T { *F 20 } #3 { *S \"ab\" *I 0 } }\n@A 1 { #E { *M 0 2 } }\n@!\n",
+     {"Z.MRV:1:1: warning: the arena of area 2 of map 0 has no challengers (#I): every challenge finds it too crowded"}},
+    {"a text shared by *M warns once",
+     "@A 1 { #2 { *S \"caf\xC3\xA9\" } }\n@A 51 { #2 { *M 0 1 } }\n@!\n",
+     {"Z.MRV:1:8: warning: the description of area 1 of map 0 is UTF-8 (\"caf\xC3\xA9\"), but the game shows code page "
+      "437: the player reads \"caf\xE2\x94\x9C\xE2\x8C\x90\" (mrv-check --to-cp437 FILE converts the file)"}},
+    {"a paragraph's last line and the text's last line may be short",
+     "@A 1 { #2 { *S \"Short.\n\nAnother paragraph.\" } }\n@!\n", {}},
+    {"a talk text's first line follows the heading",
+     "@V 1 { #1 { *S \"Brannoc the Elder of the Hill\" }\n  #3 { *S \"Welcome, traveller.\nThe rest follows here.\" } }\n@!\n", {}},
+    {"plurals that adding s gets right",
+     "@I 5 { #1 { *S \"Staff\" } }\n@I 6 { #1 { *S \"Key\" } }\n@I 7 { #1 { *S \"Sword\" } }\n@I 8 { #1 { *S \"Chief's hat\" } }\n@!\n",
+     {}},
+    {"plurals that adding s gets wrong",
+     "@I 5 { #1 { *S \"Knife\" } }\n@I 6 { #1 { *S \"Pony\" } }\n@I 7 { #1 { *S \"Box\" } }\n"
+     "@I 8 { #1 { *S \"Brush\" } }\n@I 9 { #1 { *S \"Woodsman\" } }\n@I 10 { #1 { *S \"Glass\" } }\n@!\n",
+     {"Z.MRV:1:8: warning: the name of item 5 \"Knife\" takes a wrong plural, as the game adds \"s\": \"There is two "
+      "knifes on the floor.\"",
+      "Z.MRV:2:8: warning: the name of item 6 \"Pony\" takes a wrong plural, as the game adds \"s\": \"There is two "
+      "ponys on the floor.\"",
+      "Z.MRV:3:8: warning: the name of item 7 \"Box\" takes a wrong plural, as the game adds \"s\": \"There is two "
+      "boxs on the floor.\"",
+      "Z.MRV:4:8: warning: the name of item 8 \"Brush\" takes a wrong plural, as the game adds \"s\": \"There is two "
+      "brushs on the floor.\"",
+      "Z.MRV:5:8: warning: the name of item 9 \"Woodsman\" takes a wrong plural, as the game adds \"s\": \"There is two "
+      "woodsmans on the floor.\"",
+      "Z.MRV:6:9: warning: the name of item 10 \"Glass\" takes a wrong plural, as the game adds \"s\": \"There is two "
+      "glasss on the floor.\""}},
+    {"a line of 76 columns fits", "@A 1 { #1 { *S \"in a yard of sixty-nine columns, which is just enough to fit, yes....\" } }\n@!\n",
+     {}},
+    {"a listed way without text, and a ride's state",
+     "@A 1 { #U { *F 199 *M 0 51 } }\n@!\n",
+     {"Z.MRV:1:8: warning: the way up from area 1 of map 0 has state 199: Exits lists \"u\", but going up always answers "
+      "\"There's no exit in that direction\"; state 0 with a text (*F 0 *S \"...\") refuses in its own words without being "
+      "listed"}},
+};
+
+TEST(MrvCheckWarnings, EdgesOfTheWarnings) {
+    for (const WorldCase& c : EDGES) {
+        SCOPED_TRACE(c.name);
+        ScratchDirectory directory;
+        directory.copy(fixture("world-lint/base.mrv"), "BASE.MRV");
+        directory.write("Z.MRV", c.world);
+        const CheckRun run = check({"--strict"});
+        EXPECT_EQ(findings_of(run), c.warnings);
+        EXPECT_EQ(run.status, c.warnings.empty() ? 0 : 1);
+    }
+}
+
 TEST(MrvCheckWarnings, MissingStartsAndTopics) {
     // Findings about the whole world carry the world, the directory of the files named.
     const std::string path = fixture("world-lint/missing-starts.mrv").string();
