@@ -200,6 +200,22 @@ bool write_map(const std::string& graph, const std::string& output, std::string&
                   "name a .dot file to get the graph itself";
         return false;
     }
+    struct stat st {};
+    if (!drawn && ::stat(output.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        // A device or a pipe (-o /dev/stdout) cannot be replaced: the graph is written into it.
+        PendingFile direct;
+        direct.fd = ::open(output.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (direct.fd < 0) {
+            problem = std::strerror(errno);
+            return false;
+        }
+        const bool written = write_pending(direct, graph, problem);
+        if (::close(direct.fd) != 0 && written) {
+            problem = std::strerror(errno);
+            return false;
+        }
+        return written;
+    }
     PendingFile pending;
     if (!begin_replacing(output, pending, problem)) return false;
     bool ok = true;
@@ -207,7 +223,6 @@ bool write_map(const std::string& graph, const std::string& output, std::string&
         ok = write_pending(pending, graph, problem);
     } else {
         ok = run_dot(graph, ends_with(output, ".svg") ? "svg" : "png", pending.temporary, problem);
-        struct stat st {};
         if (ok && (::fstat(pending.fd, &st) != 0 || st.st_size == 0)) {
             ok = false;
             problem = "Graphviz's dot wrote no picture";

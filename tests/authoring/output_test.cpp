@@ -141,6 +141,9 @@ TEST(MapOutput, ReplacesAPictureWholeKeepingItsMode) {
     ASSERT_EQ(::stat("OLD.dot", &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0604u);
     EXPECT_EQ(names_in("."), std::vector<std::string>{"OLD.dot"});
+    EXPECT_EQ(map({fixture("world-guide").string(), "-o", "/dev/null"}, err), 0) << err;  // a device is written into
+    EXPECT_EQ(map({fixture("world-guide").string(), "-o", "/dev/full"}, err), 2);
+    EXPECT_EQ(err, "mrv-map: cannot write /dev/full: No space left on device; any old file is left as it was\n");
     EXPECT_EQ(map({fixture("world-guide").string(), "-o", "no-such-dir/map.dot"}, err), 2);
     EXPECT_EQ(err.rfind("mrv-map: cannot write no-such-dir/map.dot: cannot make a temporary file beside it: ", 0), 0u) << err;
 }
