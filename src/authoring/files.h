@@ -31,6 +31,10 @@ bool write_pending(PendingFile& pending, const std::string& bytes, std::string& 
 bool commit_pending(PendingFile& pending, std::string& problem);
 void abandon_pending(PendingFile& pending);
 
+// mrv-map's output: the graph, or for a name ending in .svg or .png the picture Graphviz's dot
+// draws of it, written over `output` only once it is whole (into it when it is a device).
+bool write_map(const std::string& graph, const std::string& output, std::string& problem);
+
 // The file whole, false with `problem` when it cannot be read.
 bool read_whole_file(const std::string& path, std::string& bytes, std::string& problem);
 

@@ -1,17 +1,6 @@
 // The two programs for world authors: mrv-check reports errors and warnings, mrv-map draws the
 // world; both read the world exactly as the game does.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <map>
 #include <string>
 
@@ -37,12 +26,6 @@ const char* const MAP_USAGE =
     "as a Graphviz graph: DOT on standard output or in FILE; a FILE ending in .svg or .png is\n"
     "drawn by Graphviz's dot. Exit status: 0 drawn, 2 errors (nothing is written).\n";
 
-bool ends_with(const std::string& text, const std::string& end) {
-    if (text.size() < end.size()) return false;
-    return std::equal(end.rbegin(), end.rend(), text.rbegin(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-}
-
 // Sorts findings by place: those about the whole world first, then by file in reading order.
 void sort_by_place(std::vector<Finding>& findings, const LoadedWorld& world) {
     std::map<std::string, size_t> order;
@@ -54,89 +37,6 @@ void sort_by_place(std::vector<Finding>& findings, const LoadedWorld& world) {
         if (a.line != b.line) return a.line < b.line;
         return a.column < b.column;
     });
-}
-
-// Finds a program on PATH without a shell.
-bool on_path(const char* program) {
-    const char* path = std::getenv("PATH");
-    if (path == nullptr) return false;
-    std::string dirs = path;
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        const size_t end = std::min(dirs.find(':', start), dirs.size());
-        const std::string candidate = dirs.substr(start, end - start) + "/" + program;
-        if (end > start && ::access(candidate.c_str(), X_OK) == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-// Writes the graph into dot's standard input. A dot that stops reading gives EPIPE here, not
-// the death of this program by SIGPIPE.
-bool feed_dot(int fd, const std::string& graph, std::string& problem) {
-    struct sigaction ignore {}, previous {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGPIPE, &ignore, &previous);
-    size_t written = 0;
-    bool ok = true;
-    while (written < graph.size()) {
-        const ssize_t n = ::write(fd, graph.data() + written, graph.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            problem = errno == EPIPE ? "Graphviz's dot quit before it had read the whole graph" : std::strerror(errno);
-            break;
-        }
-        written += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    ::sigaction(SIGPIPE, &previous, nullptr);
-    return ok;
-}
-
-// Runs dot with the graph on its standard input; the file name goes to it as one argument,
-// never through a shell.
-bool run_dot(const std::string& graph, const std::string& format, const std::string& file, std::string& problem) {
-    int pipe_ends[2];
-    if (::pipe2(pipe_ends, O_CLOEXEC) != 0) {
-        problem = std::strerror(errno);
-        return false;
-    }
-    const std::string type = "-T" + format;
-    const pid_t child = ::fork();
-    if (child < 0) {
-        problem = std::strerror(errno);
-        ::close(pipe_ends[0]);
-        ::close(pipe_ends[1]);
-        return false;
-    }
-    if (child == 0) {
-        ::dup2(pipe_ends[0], 0);
-        char* const argv[] = {const_cast<char*>("dot"), const_cast<char*>(type.c_str()), const_cast<char*>("-o"),
-                              const_cast<char*>(file.c_str()), nullptr};
-        ::execvp("dot", argv);
-        ::_exit(127);
-    }
-    ::close(pipe_ends[0]);
-    std::string fed_problem;
-    const bool fed = feed_dot(pipe_ends[1], graph, fed_problem);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!fed) {
-        problem = fed_problem;
-        return false;
-    }
-    if (WIFSIGNALED(status)) {
-        problem = "Graphviz's dot was ended by signal " + std::to_string(WTERMSIG(status));
-        return false;
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        problem = "Graphviz's dot failed (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
-        return false;
-    }
-    return true;
 }
 
 // The end of a program's output: everything written, or a message and exit status 2.
@@ -190,49 +90,6 @@ int convert_files(const std::vector<std::string>& files, std::ostream& out, std:
             << (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? ", the byte order mark dropped\n" : "\n");
     }
     return status;
-}
-
-// Writes the graph, or dot's picture of it, over `output` only once it is whole.
-bool write_map(const std::string& graph, const std::string& output, std::string& problem) {
-    const bool drawn = ends_with(output, ".svg") || ends_with(output, ".png");
-    if (drawn && !on_path("dot")) {
-        problem = "a picture needs Graphviz's dot, which is not installed (Debian: apt-get install graphviz); "
-                  "name a .dot file to get the graph itself";
-        return false;
-    }
-    struct stat st {};
-    if (!drawn && ::stat(output.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-        // A device or a pipe (-o /dev/stdout) cannot be replaced: the graph is written into it.
-        PendingFile direct;
-        direct.fd = ::open(output.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-        if (direct.fd < 0) {
-            problem = std::strerror(errno);
-            return false;
-        }
-        const bool written = write_pending(direct, graph, problem);
-        if (::close(direct.fd) != 0 && written) {
-            problem = std::strerror(errno);
-            return false;
-        }
-        return written;
-    }
-    PendingFile pending;
-    if (!begin_replacing(output, pending, problem)) return false;
-    bool ok = true;
-    if (!drawn) {
-        ok = write_pending(pending, graph, problem);
-    } else {
-        ok = run_dot(graph, ends_with(output, ".svg") ? "svg" : "png", pending.temporary, problem);
-        if (ok && (::fstat(pending.fd, &st) != 0 || st.st_size == 0)) {
-            ok = false;
-            problem = "Graphviz's dot wrote no picture";
-        }
-    }
-    if (!ok || !commit_pending(pending, problem)) {
-        abandon_pending(pending);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
