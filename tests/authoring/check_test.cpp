@@ -300,6 +300,18 @@ TEST(MrvCheckWarnings, EdgesOfTheWarnings) {
     }
 }
 
+// A file name with control characters cannot drive the terminal the report is read on.
+TEST(MrvCheckWarnings, FileNamesShownWithControlCharactersEscaped) {
+    ScratchDirectory directory;
+    directory.copy(fixture("world-lint/base.mrv"), "BASE.MRV");
+    directory.copy(fixture("world-lint/person-silent.mrv"), "Z\x1B]2;owned\x07.MRV");
+    const CheckRun run = check({"--strict"});
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(findings_of(run).size(), 1u);
+    EXPECT_EQ(findings_of(run)[0].substr(0, 30), "Z\\x1B]2;owned\\x07.MRV:1:1: war");
+    EXPECT_EQ(run.out.find('\x1B'), std::string::npos);
+}
+
 TEST(MrvCheckWarnings, MissingStartsAndTopics) {
     // Findings about the whole world carry the world, the directory of the files named.
     const std::string path = fixture("world-lint/missing-starts.mrv").string();
