@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include <string>
 
 #include "authoring/files.h"
+#include "console/console.h"
 
 namespace morvel {
 
@@ -22,7 +22,7 @@ namespace {
 bool ends_with(const std::string& text, const std::string& end) {
     if (text.size() < end.size()) return false;
     return std::equal(end.rbegin(), end.rend(), text.rbegin(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+                      [](char a, char b) { return same_letter_any_case(a, b); });
 }
 
 // Finds a program on PATH without a shell.

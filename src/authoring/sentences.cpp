@@ -1,17 +1,17 @@
 // mrv-check's warnings about the sentences the game builds from a world's names and ways, each
 // with the line the player would read.
-#include <cctype>
 #include <cstring>
 #include <string>
 
 #include "authoring/lint.h"
+#include "console/console.h"
 
 namespace morvel {
 
 namespace {
 
 std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text) c = static_cast<char>(ascii_lower(c));
     return text;
 }
 
@@ -30,7 +30,7 @@ bool plural_needs_more_than_s(const std::string& name) {
     for (const char* end : {"f", "fe", "s", "x", "z", "ch", "sh", "man"}) {
         if (ends_with(n, end)) return true;
     }
-    return n.size() >= 2 && n.back() == 'y' && std::isalpha(static_cast<unsigned char>(n[n.size() - 2])) &&
+    return n.size() >= 2 && n.back() == 'y' && is_ascii_letter(n[n.size() - 2]) &&
            !is_vowel_letter(n[n.size() - 2]);
 }
 
@@ -64,7 +64,7 @@ void check_names(Lint& lint) {
         const char* name = text_or_empty(monster_kinds[m].name);
         const Place place = field_place(lint.index, 'C', 0, m, CODE_MONSTER_NAME);
         const std::string label = "the name of monster " + std::to_string(m) + " " + quoted(name);
-        if (name[0] >= 'A' && name[0] <= 'Z') {
+        if (is_ascii_upper(name[0])) {
             lint.warn(place, label + " starts with a capital, which the game prints unchanged inside its sentences: "
                                      "\"You attack the " + shown(name) + " for 19 damages!\"");
         }
