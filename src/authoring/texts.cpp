@@ -76,13 +76,16 @@ std::vector<NamedText> world_texts(const Lint& lint) {
     return texts;
 }
 
-// The first line of a text that holds a byte above ASCII, at most 60 bytes of it.
+// The part of a text around its first byte above ASCII: at most 60 bytes of that line, cut
+// between characters.
 std::string_view line_with_high_byte(std::string_view text) {
     size_t at = 0;
     while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
-    const size_t start = text.rfind('\n', at) == std::string_view::npos ? 0 : text.rfind('\n', at) + 1;
-    const size_t end = std::min(text.find('\n', at), text.size());
-    return text.substr(start, std::min<size_t>(end - start, 60));
+    const size_t line_start = text.rfind('\n', at) == std::string_view::npos ? 0 : text.rfind('\n', at) + 1;
+    const size_t start = at - line_start > 30 ? at - 30 : line_start;  // all ASCII before `at`
+    size_t end = std::min({text.find('\n', at), text.size(), start + 60});
+    while (end < text.size() && end > at && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(start, end - start);
 }
 
 // Valid UTF-8 with at least one character beyond ASCII.

@@ -257,6 +257,15 @@ const WorldCase EDGES[] = {
      "@A 1 { #2 { *S \"caf\xC3\xA9\" } }\n@A 51 { #2 { *M 0 1 } }\n@!\n",
      {"Z.MRV:1:8: warning: the description of area 1 of map 0 is UTF-8 (\"caf\xC3\xA9\"), but the game shows code page "
       "437: the player reads \"caf\xE2\x94\x9C\xE2\x8C\x90\" (mrv-check --to-cp437 FILE converts the file)"}},
+    {"a long line is quoted around its first character beyond ASCII, cut between characters",
+     "@I 5 { #2 { *S \"Forty-five columns of plain words lead up to a caf\xC3\xA9 \xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+     "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9.\" } }\n@!\n",
+     {"Z.MRV:1:8: warning: the description of item 5 is UTF-8 (\"f plain words lead up to a caf\xC3\xA9 "
+      "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\"), but the game shows code page 437: the player reads "
+      "\"f plain words lead up to a caf\xE2\x94\x9C\xE2\x8C\x90 "
+      "\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2\x8C\x90"
+      "\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2\x8C\x90"
+      "\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2\x8C\x90\" (mrv-check --to-cp437 FILE converts the file)"}},
     {"a paragraph's last line and the text's last line may be short",
      "@A 1 { #2 { *S \"Short.\n\nAnother paragraph.\" } }\n@!\n", {}},
     {"a talk text's first line follows the heading",
