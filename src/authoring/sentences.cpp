@@ -4,6 +4,7 @@
 #include <string>
 
 #include "authoring/lint.h"
+#include "commands/commands.h"
 #include "console/console.h"
 
 namespace morvel {
@@ -20,8 +21,6 @@ bool ends_with(const std::string& text, const char* end) {
     return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
 }
 
-bool is_vowel_letter(char c) { return std::strchr("aeiou", c) != nullptr; }
-
 // Whether adding "s" makes a wrong plural of the name: wolf, knife, pony, glass, box, topaz,
 // torch, brush, woodsman (but staff, cliff: staffs, cliffs).
 bool plural_needs_more_than_s(const std::string& name) {
@@ -31,7 +30,7 @@ bool plural_needs_more_than_s(const std::string& name) {
         if (ends_with(n, end)) return true;
     }
     return n.size() >= 2 && n.back() == 'y' && is_ascii_letter(n[n.size() - 2]) &&
-           !is_vowel_letter(n[n.size() - 2]);
+           !is_vowel(n[n.size() - 2]);
 }
 
 // The name with its first letter lowered, as the game writes an item inside a sentence.
