@@ -129,7 +129,9 @@ public:
     [[noreturn]] void leave(const char* message) override {
         write_through();
         web_ended(to_utf8(message != nullptr ? message : "").c_str());
-        emscripten_force_exit(0);
+        // The page shows the message and offers a new game; the program sleeps from now on.
+        shown_ = nullptr;
+        for (;;) web_sleep(3600 * 1000);
     }
 
 private:

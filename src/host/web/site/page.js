@@ -168,7 +168,11 @@ function fitScreen() {
 }
 
 Module.morvelTextMode = () => { $('loading').hidden = true; };
-Module.morvelPlain = text => { plainText += text; };
+Module.morvelPlain = text => {
+  if (plainText === '') $('loading').textContent = '';
+  plainText += text;
+  $('loading').textContent += text;
+};
 Module.morvelEnded = message => {
   running = false;
   $('loading').hidden = true;
@@ -219,6 +223,7 @@ Module.morvelTextDone = () => {
 let audio = null;
 let audioEnd = 0;
 Module.morvelToneCount = 0;
+Module.morvelAudioState = () => (audio === null ? 'none' : audio.state);
 
 function startAudio() {
   if (audio !== null) return;
