@@ -77,15 +77,12 @@ public:
 
     void set_text_mode() override { web_text_mode(); }
 
-    void present(morvel::Screen& shown) override {
+    void present(const morvel::Screen& shown) override {
         write_through();
         shown_ = &shown;
         mirror_text(shown);
         morvel::raster_update(raster_, shown, steady_ms());
         draw();
-        for (bool& d : shown.dirty) d = false;
-        shown.cursor_moved = false;
-        shown.scrolls = 0;
     }
 
     bool key_waiting() override { return !key_queue.empty(); }
@@ -206,7 +203,7 @@ private:
 
     morvel::Raster raster_;
     std::vector<uint8_t> rgba_ = std::vector<uint8_t>(morvel::RASTER_WIDTH * morvel::RASTER_HEIGHT * 4, 0);
-    morvel::Screen* shown_ = nullptr;
+    const morvel::Screen* shown_ = nullptr;
     bool mirrored_ = false;
 };
 
