@@ -32,11 +32,12 @@ foreach(name IN LISTS site_files)
 endforeach()
 add_custom_target(morvel-site ALL DEPENDS ${site_outputs} morvel-web)
 
-# Serves the site on 127.0.0.1 (a free port unless MORVEL_SERVE_PORT is set) and prints the address.
+# Serves the site on 127.0.0.1, port MORVEL_SERVE_PORT, and prints the address.
 set(MORVEL_SERVE_PORT 8017 CACHE STRING "The port of the serve target")
 find_program(MORVEL_PYTHON NAMES python3 REQUIRED)
 add_custom_target(serve
-  COMMAND ${CMAKE_COMMAND} -E echo "Morvel: http://127.0.0.1:${MORVEL_SERVE_PORT}/ (Ctrl-C ends)"
+  COMMAND ${CMAKE_COMMAND} -E echo "Morvel: http://127.0.0.1:${MORVEL_SERVE_PORT}/ - Ctrl-C ends"
   COMMAND ${MORVEL_PYTHON} -m http.server --bind 127.0.0.1 --directory ${MORVEL_SITE_DIR} ${MORVEL_SERVE_PORT}
   DEPENDS morvel-site
-  USES_TERMINAL)
+  USES_TERMINAL
+  VERBATIM)
