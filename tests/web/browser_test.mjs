@@ -225,7 +225,7 @@ async function play(page, url) {
   figures.idle_task_seconds_per_10s = Number((end.TaskDuration - start.TaskDuration).toFixed(4));
   figures.idle_script_seconds_per_10s = Number((end.ScriptDuration - start.ScriptDuration).toFixed(4));
   figures.idle_cpu_percent = Number(((end.TaskDuration - start.TaskDuration) * 10).toFixed(2));
-  check(figures.idle_cpu_percent < 5, `idle at the prompt uses almost no CPU (${figures.idle_cpu_percent} %)`);
+  check(figures.idle_cpu_percent < 2, `idle at the prompt uses almost no CPU (${figures.idle_cpu_percent} %)`);
   await cdp.detach();
 
   // Escape leaves the game; the character is saved and written through to IndexedDB.

@@ -49,6 +49,9 @@ EM_JS(void, web_draw_rows, (const uint8_t* rgba, int first_row, int rows), {
 EM_JS(void, web_text_row, (int row, const char* text, int cursor_row), {
     if (Module.morvelTextRow) Module.morvelTextRow(row, UTF8ToString(text), cursor_row);
 });
+EM_JS(void, web_cursor, (int x, int y, int rgb, int first_line, int last_line, int cycle_ms), {
+    if (Module.morvelCursor) Module.morvelCursor(x, y, rgb, first_line, last_line, cycle_ms);
+});
 EM_JS(void, web_text_done, (), { if (Module.morvelTextDone) Module.morvelTextDone(); });
 EM_JS(void, web_tone, (int hz, int ms), { if (Module.morvelTone) Module.morvelTone(hz, ms); });
 EM_JS(void, web_text_mode, (), { if (Module.morvelTextMode) Module.morvelTextMode(); });
@@ -81,8 +84,9 @@ public:
         write_through();
         shown_ = &shown;
         mirror_text(shown);
-        morvel::raster_update(raster_, shown, steady_ms());
+        morvel::raster_update(raster_, shown, raster_ms());
         draw();
+        show_cursor(shown);
     }
 
     bool key_waiting() override { return !key_queue.empty(); }
@@ -134,23 +138,49 @@ public:
 private:
     static uint32_t steady_ms() { return static_cast<uint32_t>(static_cast<int64_t>(web_steady_ms())); }
 
-    // Sleeps until a key comes or ms pass, waking when the cursor or blinking text must change.
+    // Sleeps until a key comes or ms pass, waking only when blinking text must change.
     void sleep_for(int ms) {
         double end = web_steady_ms() + ms;
         for (;;) {
             double now = web_steady_ms();
             if (!key_queue.empty() || now >= end) return;
             double left = end - now;
-            if (shown_ != nullptr) {
-                double blink = morvel::ms_until_blink_change(steady_ms()) + 1.0;
-                if (blink < left) left = blink;
+            bool blinking = shown_ != nullptr && any_blinking(*shown_);
+            if (blinking) {
+                double change = morvel::ms_until_blink_change(steady_ms()) + 1.0;
+                if (change < left) left = change;
             }
             web_sleep(static_cast<int>(left) < 1 ? 1 : static_cast<int>(left));
-            if (shown_ != nullptr) {
-                morvel::raster_update(raster_, *shown_, steady_ms());
+            if (blinking) {
+                morvel::raster_update(raster_, *shown_, raster_ms());
                 draw();
             }
         }
+    }
+
+    static bool any_blinking(const morvel::Screen& shown) {
+        for (const auto& row : shown.cells)
+            for (const morvel::Cell& cell : row)
+                if ((cell.attr & 0x80) != 0) return true;
+        return false;
+    }
+
+    // The raster draws the text's blink phase of now, always in a phase without the cursor: the
+    // page shows the cursor as a blinking mark of its own, which costs no wake-ups.
+    static uint32_t raster_ms() {
+        constexpr uint32_t TEXT_SHOWN_NO_CURSOR = 1000 * morvel::CURSOR_BLINK_FRAMES / morvel::FRAMES_PER_SECOND + 1;
+        constexpr uint32_t TEXT_HIDDEN_NO_CURSOR =
+            1000 * 3 * morvel::CURSOR_BLINK_FRAMES / morvel::FRAMES_PER_SECOND + 1;
+        return morvel::text_phase_shown(steady_ms()) ? TEXT_SHOWN_NO_CURSOR : TEXT_HIDDEN_NO_CURSOR;
+    }
+
+    void show_cursor(const morvel::Screen& shown) {
+        bool inside = shown.cursor_x >= 0 && shown.cursor_x < morvel::SCREEN_COLUMNS && shown.cursor_y >= 0 &&
+                      shown.cursor_y < morvel::SCREEN_ROWS;
+        uint32_t colour = inside ? morvel::PC_PALETTE[shown.cells[shown.cursor_y][shown.cursor_x].attr & 0x0F] : 0;
+        constexpr int CYCLE_MS = 2 * morvel::CURSOR_BLINK_FRAMES * 1000 / morvel::FRAMES_PER_SECOND;
+        web_cursor(inside ? shown.cursor_x : -1, shown.cursor_y, static_cast<int>(colour), morvel::CURSOR_FIRST_LINE,
+                   morvel::CURSOR_LAST_LINE, CYCLE_MS);
     }
 
     // After a save, the play directory goes to IndexedDB before the game goes on.

@@ -156,6 +156,27 @@ Module.morvelDraw = (address, firstRow, rows) => {
   context.putImageData(new ImageData(bytes, WIDTH, CELL_H * rows), 0, firstRow * CELL_H);
 };
 
+// The cursor as a mark over the canvas, in the canvas's own proportions (so any scale fits).
+let cursorAt = '';
+Module.morvelCursor = (x, y, rgb, firstLine, lastLine, cycleMs) => {
+  const cursor = $('cursor');
+  const at = [x, y, rgb].join();
+  if (at === cursorAt) return;
+  cursorAt = at;
+  cursor.hidden = x < 0;
+  if (x < 0) return;
+  cursor.style.left = (100 * x * CELL_W / WIDTH) + '%';
+  cursor.style.top = (100 * (y * CELL_H + firstLine) / HEIGHT) + '%';
+  cursor.style.width = (100 * CELL_W / WIDTH) + '%';
+  cursor.style.height = (100 * (lastLine - firstLine + 1) / HEIGHT) + '%';
+  cursor.style.background = '#' + rgb.toString(16).padStart(6, '0');
+  cursor.style.setProperty('--cycle', cycleMs + 'ms');
+  // A moved cursor starts its blink shown, as the card's does.
+  cursor.style.animation = 'none';
+  void cursor.offsetWidth;
+  cursor.style.animation = '';
+};
+
 function fitScreen() {
   const ratio = window.devicePixelRatio || 1;
   const keypad = getComputedStyle($('keypad')).display !== 'none';
