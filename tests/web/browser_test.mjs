@@ -128,20 +128,27 @@ async function main() {
   const chromiumPath = onPath('chromium') || onPath('chromium-browser');
   if (!chromiumPath) { console.log('SKIPPED: no chromium on PATH (Debian package chromium)'); return 77; }
   const { server, url } = await startServer();
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'morvel-chromium-'));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: chromiumPath, headless: true, acceptDownloads: true, viewport: { width: 1280, height: 900 },
+  // A fresh profile for each browser context (playwright makes it, and removes it at the end).
+  const browser = await chromium.launch({
+    executablePath: chromiumPath, headless: true,
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required'],
   });
   try {
-    const page = context.pages()[0] || await context.newPage();
+    const desktop = await browser.newContext({ acceptDownloads: true, viewport: { width: 1280, height: 900 } });
+    const page = await desktop.newPage();
     page.on('pageerror', error => check(false, 'no error in the page', String(error)));
     await play(page, url);
+    await desktop.close();
+    const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+                                             isMobile: true, hasTouch: true });
+    const touch = await phone.newPage();
+    touch.on('pageerror', error => check(false, 'no error in the page', String(error)));
+    await playByTouch(touch, url);
+    await phone.close();
   } finally {
-    await context.close();
+    await browser.close();
     server.kill();
-    fs.rmSync(profile, { recursive: true, force: true });
   }
   fs.writeFileSync(path.join(out, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
   console.log(JSON.stringify(figures));
@@ -302,6 +309,33 @@ async function play(page, url) {
   await page.waitForSelector('#ended:not([hidden])', { timeout: 5000 });
   check((await page.textContent('#ended-text')).includes('Morvel v0.5'), 'leaving shows the way-out message');
   await page.screenshot({ path: path.join(out, 'ended.png') });
+}
+
+// A phone: no keyboard of its own but the device's; the on-screen keypad walks.
+async function playByTouch(page, url) {
+  await openGame(page, url);
+  check(await page.isVisible('#keypad'), 'a touch screen shows the keypad');
+  const box = await page.locator('#screen').boundingBox();
+  check(box.width <= 390 && box.width >= 300, `the screen fits the phone's width (${Math.round(box.width)} px)`);
+  await page.tap('#typing');
+  check(await page.evaluate(() => document.activeElement.id) === 'typing', 'a tap on the screen brings up the keyboard');
+  await page.tap('#keypad button[data-key="E00D"]');
+  await waitForText(page, 'Welcome to Velthara', 'the keypad Enter starts the game');
+  await settle(page);
+  // The device's keyboard sends text through the typing field (input events, no key codes).
+  await page.keyboard.insertText('1');
+  await settle(page);
+  await page.keyboard.insertText('Tam\n');
+  await page.keyboard.insertText('4\n');
+  await page.keyboard.insertText('1\n');
+  await waitForText(page, "You're in", 'a character made with the device\'s keyboard');
+  await settle(page);
+  const where = (await screenRows(page)).filter(row => row.includes("You're in")).pop();
+  await page.tap('#keypad button[data-key="7900"]');
+  await waitForText(page, 'Health', 'the Alt+2 button shows the health');
+  await settle(page);
+  check((await screenRows(page)).filter(row => row.includes("You're in")).pop() === where, 'Alt+2 walks nowhere');
+  await page.screenshot({ path: path.join(out, 'phone.png') });
 }
 
 main().then(code => process.exit(code), error => { console.log(`FAILED: ${error.stack || error}`); process.exit(1); });

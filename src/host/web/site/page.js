@@ -182,8 +182,11 @@ function fitScreen() {
   const keypad = getComputedStyle($('keypad')).display !== 'none';
   const width = Math.min(document.documentElement.clientWidth - 16, window.innerWidth - 16) * ratio;
   const height = (window.innerHeight * (keypad ? 0.55 : 0.8)) * ratio;
-  let scale = Math.floor(Math.min(width / WIDTH, height / HEIGHT));
-  if (scale < 1) scale = Math.min(width / WIDTH, height / HEIGHT);  // a small screen: as large as fits
+  const fit = Math.min(width / WIDTH, height / HEIGHT);
+  let scale = Math.floor(fit);
+  // Too small for a whole factor, or a dense screen (a phone) where one whole factor would leave
+  // the text tiny and a device pixel more or less is too fine to see: as large as fits.
+  if (scale < 1 || (scale < 2 && ratio >= 2)) scale = fit;
   canvas.style.width = (WIDTH * scale / ratio) + 'px';
   canvas.style.height = (HEIGHT * scale / ratio) + 'px';
 }
