@@ -7,6 +7,7 @@
 
 #include "console/host.h"
 #include "host/terminal/terminal.h"
+#include "morvel_version.h"
 #include "shell/shell.h"
 
 #ifndef MORVEL_WORLD_DIR
@@ -15,10 +16,10 @@
 
 namespace {
 
-const char VERSION[] = "Morvel v0.5\n";
+const char VERSION[] = "Morvel v" MORVEL_VERSION "\n";
 
 const char HELP[] =
-    "Morvel v0.5: a single-player text role-playing adventure in the world of Velthara.\n"
+    "Morvel v" MORVEL_VERSION ": a single-player text role-playing adventure in the world of Velthara.\n"
     "\n"
     "usage: morvel [--help] [--version]\n"
     "\n"

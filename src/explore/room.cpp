@@ -8,8 +8,6 @@
 
 namespace morvel {
 
-const char* const EXIT_NAMES[10] = {"u", "sw", "s", "se", "w", "d", "e", "nw", "n", "ne"};
-
 namespace {
 
 const Monster no_monster{};
@@ -53,7 +51,7 @@ void show_floor(const Area& area) {
     int count = 0;
     while (count < FLOOR_SLOTS && area.floor_items[count] != 0) {
         keys[count] = area.floor_items[count];
-        names[count] = item_types[area.floor_items[count]].name;
+        names[count] = item_name(area.floor_items[count]);
         ++count;
     }
     if (count == 0) {
@@ -106,7 +104,7 @@ void show_exits(const Area& area) {
         const int16_t state = area.exits[slot].state;
         if (state <= EXIT_NONE || state >= EXIT_LISTED_LIMIT) continue;
         if (listed > 0) put_text(",", LIGHT_GREY);
-        put_text(EXIT_NAMES[slot], LIGHT_GREY);
+        put_text(DIRECTIONS[slot].short_name, LIGHT_GREY);
         ++listed;
     }
     if (listed == 0) put_text("none.", LIGHT_GREY);
@@ -173,7 +171,6 @@ int look_at(const Area& area, const Character& character, const char* words) {
     return 0;
 }
 
-bool is_letter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
 
 int find_help_topic(const char* words) {
     const int last = help_topic_count < MAX_HELP_TOPICS ? help_topic_count : MAX_HELP_TOPICS;
@@ -195,7 +192,7 @@ void show_help(const char* words) {
     put_text(text_or_empty(help_topics[topic].keyword), LIGHT_GREEN);
     new_line();
     for (const char* p = text_or_empty(help_topics[topic].text); *p != '\0'; ++p) {
-        put_char(*p, is_letter(*p) ? 15 : 11);
+        put_char(*p, is_ascii_letter(*p) ? WHITE : LIGHT_CYAN);
     }
     new_line();
 }

@@ -2,7 +2,9 @@
 #include <cstring>
 #include <limits>
 
+#include "console/console.h"
 #include "shell/shell.h"
+#include "world/world.h"
 
 namespace morvel {
 
@@ -33,9 +35,6 @@ constexpr int OFFSET_OPTIONS = 105;
 constexpr int OFFSET_ATTACKS_LEFT = 106;
 constexpr int OFFSET_ATTACKS_PER_CYCLE = 107;
 
-constexpr int RACE_COUNT = 6;
-constexpr int ORDER_COUNT = 6;
-constexpr int RANK_COUNT = 5;
 
 void put16(uint8_t* out, uint16_t value) {
     out[0] = static_cast<uint8_t>(value);
@@ -52,7 +51,7 @@ uint16_t get16(const uint8_t* in) { return static_cast<uint16_t>(in[0] | (in[1] 
 uint32_t get32(const uint8_t* in) { return get16(in) | (static_cast<uint32_t>(get16(in + 2)) << 16); }
 
 bool is_file_name_char(char ch) {
-    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-' ||
+    return is_ascii_letter(ch) || (ch >= '0' && ch <= '9') || ch == '-' ||
            ch == '_';
 }
 
@@ -118,7 +117,7 @@ void character_from_bytes(const uint8_t in[CHARACTER_SIZE], Character& character
 
 bool character_in_range(const Character& character) {
     return character.race < RACE_COUNT && character.order < ORDER_COUNT && character.rank < RANK_COUNT &&
-           character.map < 2;
+           character.map < MAP_COUNT;
 }
 
 int32_t add_experience(int32_t experience, int64_t amount) {
@@ -138,7 +137,7 @@ void character_file_name(const char* name, char out[13]) {
     int length = 0;
     for (; length < 8 && name[length] != '\0'; ++length) {
         char ch = name[length];
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+        ch = static_cast<char>(ascii_upper(ch));
         out[length] = is_file_name_char(ch) ? ch : '_';
     }
     if (length == 0) out[length++] = '_';  // a file needs a name before its extension
