@@ -281,10 +281,13 @@ async function play(page, url) {
 
   // A world of two areas, loaded from the page; the game restarts on it.
   await openGame(page, url);
+  let asked = 0;
+  page.on('dialog', dialog => { asked += 1; dialog.accept(); });
   await page.setInputFiles('#world', path.join(here, 'two-areas', 'FIELDS.MRV'));
   await page.waitForFunction(() => document.getElementById('loading').textContent.includes('FIELDS.MRV'), null, { timeout: 10000 })
     .catch(() => {});
   await page.waitForFunction(() => document.getElementById('loading').textContent.includes('Press a key'), null, { timeout: 10000 });
+  check(asked === 1, 'the player is asked before the game restarts on another world');
   check((await page.textContent('#loading')).includes('FIELDS.MRV') &&
         !(await page.textContent('#loading')).includes('TOWN.MRV'), 'the game loads the world of its own');
   await page.keyboard.press('Enter');

@@ -127,9 +127,16 @@ async function uploadCharacters(files) {
                 : written.join(', ') + ' added: choose it from the list of characters in the title menu.');
 }
 
+// The game restarts on another world: a game in progress is saved only when it ends, so ask.
+function restartAgreed() {
+  return !running || window.confirm('The game restarts on the other world. A game in progress ends without ' +
+                                    'being saved (Esc first saves it). Restart now?');
+}
+
 async function loadWorld(files) {
   const worlds = [...files].filter(file => /\.mrv$/i.test(file.name));
   if (worlds.length === 0) { notice('Choose the world\'s description files (*.MRV).'); return; }
+  if (!restartAgreed()) return;
   running = false;
   removeWorldFiles();
   for (const file of worlds) {
@@ -142,6 +149,7 @@ async function loadWorld(files) {
 }
 
 async function backToVelthara() {
+  if (!restartAgreed()) return;
   running = false;
   chooseWorld(false);
   removeWorldFiles();
