@@ -1,10 +1,9 @@
 // The web host. While the game waits it sleeps in the browser's event loop (Asyncify) until a key
-// comes, the blinking cursor must change, or the wait is over; the page (site/page.js) does the
-// drawing, the sound and the files through the Module.morvel* functions it sets up.
+// comes, blinking text must change, or the wait is over; the page (site/page.js) does the drawing,
+// the cursor, the sound and the files through the Module.morvel* functions it sets up.
 #include <emscripten.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <deque>
 #include <string>
 #include <vector>
@@ -117,12 +116,16 @@ public:
         return morvel::TimeOfDay{seconds / 3600, seconds / 60 % 60, seconds % 60, static_cast<int>(ms % 1000)};
     }
 
-    // One tick: the pause after a scroll.
+    // One tick: the pause after a scroll (a key pressed meanwhile does not shorten it).
     void wait_tick() override {
         double now = web_ms_since_midnight();
         double next = (static_cast<double>(static_cast<int64_t>(now * TICKS_PER_MS)) + 1.0) / TICKS_PER_MS;
-        int wait = static_cast<int>(next - now) + 1;
-        web_sleep(wait < 1 ? 1 : wait);
+        while (now < next) {
+            web_sleep(static_cast<int>(next - now) + 1);
+            double later = web_ms_since_midnight();
+            if (later < now) break;  // midnight
+            now = later;
+        }
     }
 
     void tone(uint16_t hz, uint16_t ms) override { web_tone(hz, ms); }
