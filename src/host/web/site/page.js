@@ -199,7 +199,8 @@ function fitScreen() {
   canvas.style.height = (HEIGHT * scale / ratio) + 'px';
 }
 
-Module.morvelTextMode = () => { $('loading').hidden = true; };
+let textMode = false;
+Module.morvelTextMode = () => { textMode = true; $('loading').hidden = true; };
 Module.morvelPlain = text => {
   if (plainText === '') $('loading').textContent = '';
   plainText += text;
@@ -208,7 +209,9 @@ Module.morvelPlain = text => {
 Module.morvelEnded = message => {
   running = false;
   $('loading').hidden = true;
-  $('ended-text').textContent = plainText + message;
+  // Before the screen was taken over (a world that does not load) the loader's lines stay above.
+  const before = textMode || plainText === '' ? '' : plainText.replace(/\n?$/, '\n');
+  $('ended-text').textContent = before + message;
   $('ended').hidden = false;
   $('play-again').focus();
 };
