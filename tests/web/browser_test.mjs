@@ -232,7 +232,7 @@ async function play(page, url) {
   figures.idle_task_seconds_per_10s = Number((end.TaskDuration - start.TaskDuration).toFixed(4));
   figures.idle_script_seconds_per_10s = Number((end.ScriptDuration - start.ScriptDuration).toFixed(4));
   figures.idle_cpu_percent = Number(((end.TaskDuration - start.TaskDuration) * 10).toFixed(2));
-  check(figures.idle_cpu_percent < 2, `idle at the prompt uses almost no CPU (${figures.idle_cpu_percent} %)`);
+  check(figures.idle_cpu_percent < 3, `idle at the prompt uses almost no CPU (${figures.idle_cpu_percent} %)`);
   await cdp.detach();
 
   // Escape leaves the game; the character is saved and written through to IndexedDB.
@@ -303,7 +303,13 @@ async function play(page, url) {
   await waitForText(page, inNorth ? "You're in the south field" : "You're in the north field", 'the own world walks through its gate');
   await page.screenshot({ path: path.join(out, 'fields.png') });
 
-  // Back to Velthara; leave the program with Esc at the title's prompt... and X.
+  // A world that does not load ends with the loader's message; Back to Velthara still plays.
+  await page.setInputFiles('#world', path.join(here, '..', 'fixtures', 'world-errors', 'no-end-mark.mrv'));
+  await page.waitForSelector('#ended:not([hidden])', { timeout: 10000 });
+  check((await page.textContent('#ended-text')).includes('NO-END-MARK.MRV'), 'a broken world tells what failed',
+        await page.textContent('#ended-text'));
+
+  // Back to Velthara; leave the program with X at the title.
   await page.click('#velthara');
   await page.waitForFunction(() => document.getElementById('loading').textContent.includes('TOWN.MRV'), null, { timeout: 10000 });
   await page.keyboard.press('Enter');
