@@ -139,6 +139,14 @@ async function main() {
     const page = await desktop.newPage();
     page.on('pageerror', error => check(false, 'no error in the page', String(error)));
     await play(page, url);
+    // A second tab of the same site: both are told.
+    const second = await desktop.newPage();
+    await openGame(second, url);
+    const told = text => text.includes('open in another tab');
+    await page.waitForFunction(() => document.getElementById('notice').textContent.includes('open in another tab'),
+                               null, { timeout: 5000 }).catch(() => {});
+    check(told(await page.textContent('#notice')) && told(await second.textContent('#notice')),
+          'a second tab of the game is told to both');
     await desktop.close();
     const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
                                              isMobile: true, hasTouch: true });

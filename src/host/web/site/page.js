@@ -345,6 +345,18 @@ document.addEventListener('drop', event => {
   if (characters.length > 0) uploadCharacters(characters);
   if (files.some(file => /\.mrv$/i.test(file.name))) loadWorld(files);
 });
+// Each tab keeps its own copy of the directory and writes all of it through: two tabs would write
+// over each other's saves, so each tells the player when another is open.
+if (window.BroadcastChannel) {
+  const tabs = new BroadcastChannel('morvel-tabs');
+  const warn = () => notice('Morvel is open in another tab of this browser: play in one of them only, ' +
+                            'or the tabs will write over each other\'s characters.');
+  tabs.onmessage = event => {
+    if (event.data === 'opened') tabs.postMessage('here');
+    warn();
+  };
+  tabs.postMessage('opened');
+}
 window.addEventListener('resize', fitScreen);
 fitScreen();
 typing.focus();
