@@ -181,6 +181,9 @@ async function play(page, url) {
   await typeLine(page, '6');
   await waitForText(page, "You're in the cloister garden", 'a new Elf Magician starts in the cloister garden');
   await settle(page);
+  const questions = await page.textContent('#announce');
+  check(questions.includes('Enter Name (8 letters):') && questions.includes('Select race:'), 'questions are announced',
+        questions.slice(0, 1500));
 
   // The cursor block is not the keypad: ArrowUp walks nowhere; keypad 8 (Num Lock off) walks north.
   const before = await screenRows(page);
@@ -217,8 +220,11 @@ async function play(page, url) {
   const compared = await page.evaluate(mirrorMatchesCanvas);
   check(compared.problems.length === 0 && compared.letters > 20, `the text mirror shows the canvas's cells (${compared.letters} letters)`,
         compared.problems.join('\n'));
-  check(await page.evaluate(() => document.getElementById('announce').textContent.includes('accepts your challenge')),
-        'new lines are announced');
+  const announced = await page.evaluate(() => [...document.querySelectorAll('#announce p')].map(p => p.textContent));
+  const said = announced.join('\n');
+  check(said.includes('accepts your challenge') && said.split('You declared a challenge!').length === 2,
+        'new lines are announced, each once', said.slice(-1500));
+  check(!/>c(h|ha|hal|hall)\n/.test(said + '\n'), 'the typing is not announced key by key', said.slice(-1500));
   await page.screenshot({ path: path.join(out, 'cinder-pit.png') });
 
   // The on-screen keypad sends the PC's keys.

@@ -230,21 +230,27 @@ for (let row = 0; row < ROWS; ++row) {
 
 Module.morvelTextRow = (row, text, cursorRow) => { changedRows.set(row, text); mirrorCursorRow = cursorRow; };
 Module.morvelTextDone = () => {
-  const before = new Map();
-  for (const line of mirrorRows) {
-    const text = line.textContent.trim();
-    before.set(text, (before.get(text) || 0) + 1);
+  const old = mirrorRows.map(line => line.textContent.trim());
+  for (const [row, text] of changedRows) mirrorRows[row].textContent = text;
+  changedRows.clear();
+  const now = mirrorRows.map(line => line.textContent.trim());
+  // How far the text scrolled: the shift that explains the most rows of the old screen.
+  const last = ROWS - 2;  // the status row (its clock) is not news
+  let shift = 0, best = -1;
+  for (let k = 0; k <= last; ++k) {
+    let same = 0;
+    for (let row = 0; row + k <= last; ++row) if (now[row] !== '' && now[row] === old[row + k]) ++same;
+    if (same > best) { best = same; shift = k; }
   }
   const fresh = [];
-  for (const [row, text] of [...changedRows].sort((a, b) => a[0] - b[0])) {
-    mirrorRows[row].textContent = text;
-    const spoken = text.trim();
-    // The status row's clock and the line being typed are not news.
-    if (row === ROWS - 1 || row === mirrorCursorRow || spoken === '') continue;
-    if (before.get(spoken)) { before.set(spoken, before.get(spoken) - 1); continue; }
-    fresh.push(spoken);
+  for (let row = 0; row <= last; ++row) {
+    const before = row + shift <= last ? old[row + shift] : '';
+    const text = now[row];
+    if (text === '' || text === before) continue;
+    // The line being typed: only a new question there is news, not each key's echo.
+    if (row === mirrorCursorRow && (text.length < 2 || (before !== '' && (text.startsWith(before) || before.startsWith(text))))) continue;
+    fresh.push(text);
   }
-  changedRows.clear();
   if (fresh.length === 0) return;
   const announce = $('announce');
   const said = document.createElement('p');
