@@ -12,6 +12,7 @@ const canvas = $('screen');
 const context = canvas.getContext('2d', { alpha: false });
 const typing = $('typing');
 let running = false;
+let filesReady = false;  // the play directory is there (the buttons wait for it)
 let filesChanged = false;
 let syncing = Promise.resolve();
 let plainText = '';
@@ -68,7 +69,15 @@ function preparePlayDirectory() {
   const rename = FS.rename;
   FS.rename = (from, to) => { rename(from, to); filesChanged = true; };
   writeThrough();
+  filesReady = true;
   running = true;
+}
+
+function whenReady(action) {
+  return (...args) => {
+    if (!filesReady) { notice('The game is still loading; try again in a moment.'); return; }
+    action(...args);
+  };
 }
 
 // Writes the play directory to IndexedDB; resolves to 0, or 1 when that failed.
@@ -331,10 +340,10 @@ for (const button of document.querySelectorAll('#keypad button')) {
 
 // ---- Buttons, dropped files, the size of the screen.
 
-$('download').addEventListener('click', downloadCharacter);
-$('upload').addEventListener('change', event => { uploadCharacters(event.target.files); event.target.value = ''; });
-$('world').addEventListener('change', event => loadWorld(event.target.files));
-$('velthara').addEventListener('click', backToVelthara);
+$('download').addEventListener('click', whenReady(downloadCharacter));
+$('upload').addEventListener('change', whenReady(event => { uploadCharacters([...event.target.files]); event.target.value = ''; }));
+$('world').addEventListener('change', whenReady(event => { loadWorld([...event.target.files]); event.target.value = ''; }));
+$('velthara').addEventListener('click', whenReady(backToVelthara));
 $('play-again').addEventListener('click', () => location.reload());
 $('show-keypad').addEventListener('click', () => {
   const on = document.body.classList.toggle('keypad');
@@ -346,6 +355,7 @@ document.addEventListener('dragleave', () => document.body.classList.remove('dro
 document.addEventListener('drop', event => {
   event.preventDefault();
   document.body.classList.remove('dropping');
+  if (!filesReady) { notice('The game is still loading; try again in a moment.'); return; }
   const files = [...event.dataTransfer.files];
   const characters = files.filter(file => /\.chr$/i.test(file.name));
   if (characters.length > 0) uploadCharacters(characters);
