@@ -352,13 +352,13 @@ $('show-keypad').addEventListener('click', () => {
 });
 document.addEventListener('dragover', event => { event.preventDefault(); document.body.classList.add('dropping'); });
 document.addEventListener('dragleave', () => document.body.classList.remove('dropping'));
-document.addEventListener('drop', event => {
+document.addEventListener('drop', async event => {
   event.preventDefault();
   document.body.classList.remove('dropping');
   if (!filesReady) { notice('The game is still loading; try again in a moment.'); return; }
   const files = [...event.dataTransfer.files];
   const characters = files.filter(file => /\.chr$/i.test(file.name));
-  if (characters.length > 0) uploadCharacters(characters);
+  if (characters.length > 0) await uploadCharacters(characters);  // before a world's restart
   if (files.some(file => /\.mrv$/i.test(file.name))) loadWorld(files);
 });
 // Each tab keeps its own copy of the directory and writes all of it through: two tabs would write
