@@ -283,6 +283,14 @@ async function play(page, url) {
           () => check(false, 'an uploaded character keeps inside the play directory', JSON.stringify(
             [])));
   check(await page.evaluate(() => !Module.FS.readdir('/').includes('evil name.chr')), 'nothing lands outside it');
+  // A character dropped on the page is added the same way.
+  await page.evaluate(bytes => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array(bytes)], 'dropped.chr'));
+    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, record);
+  await page.waitForFunction(() => Module.FS.readdir('/morvel').includes('DROPPED.CHR'), null, { timeout: 5000 })
+    .then(() => check(true, 'a dropped character is added'), () => check(false, 'a dropped character is added'));
 
   // A failed write-through is told to the player.
   await page.evaluate(() => { Module.FS.syncfs = (populate, done) => done(new Error('quota')); });
