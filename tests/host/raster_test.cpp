@@ -242,3 +242,36 @@ TEST(Raster, EveryCodeOfTheCodePageHasItsGlyph) {
 
 }  // namespace
 }  // namespace morvel
+
+namespace morvel {
+namespace {
+
+TEST(Teletype, WritesAtTheCursorWrapsAndScrollsTheWholeScreen) {
+    Screen s = blank_screen();
+    s.cursor_x = 0;
+    s.cursor_y = 0;
+    for (bool& d : s.dirty) d = false;
+    teletype_write(s, "ab\ncd\rE", 0x07);
+    EXPECT_EQ(s.cells[0][0].ch, 'a');
+    EXPECT_EQ(s.cells[0][1].ch, 'b');
+    EXPECT_EQ(s.cells[1][0].ch, 'E') << "return goes back to the row's start";
+    EXPECT_EQ(s.cells[1][1].ch, 'd');
+    EXPECT_EQ(s.cursor_x, 1);
+    EXPECT_EQ(s.cursor_y, 1);
+    EXPECT_TRUE(s.dirty[0] && s.dirty[1] && !s.dirty[2]);
+
+    s.cursor_x = 79;
+    s.cursor_y = 24;
+    s.cells[24][0] = {'z', 0x07};
+    teletype_write(s, "XY", 0x09);
+    EXPECT_EQ(s.cells[23][79].ch, 'X') << "the screen scrolled up after the row's last cell";
+    EXPECT_EQ(s.cells[23][79].attr, 0x09);
+    EXPECT_EQ(s.cells[23][0].ch, 'z');
+    EXPECT_EQ(s.cells[24][0].ch, 'Y');
+    EXPECT_EQ(s.cells[0][0].ch, 'E') << "row 1 moved up to row 0";
+    EXPECT_EQ(s.cursor_x, 1);
+    EXPECT_EQ(s.cursor_y, 24);
+}
+
+}  // namespace
+}  // namespace morvel

@@ -2,7 +2,9 @@
 // ROM font into the 256 glyphs of code page 437, as C++ source for the raster. It runs at build
 // time on the build machine (also in a cross build), so it needs only FreeType and the console's
 // code-page table. Usage: morvel-font-generator FONT.ttf OUTPUT.cpp
-// A code of the code page that the font has no glyph for ends it with status 1, naming the code.
+// A code of the code page that the font has no glyph for ends it with status 1, naming the code;
+// so does a ninth column that is not the card's (blank, or the eighth repeated for 0xC0..0xDF),
+// which would mean a font other than the VGA's 9-dot one.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -15,13 +17,14 @@
 namespace {
 
 constexpr int CELL_HEIGHT = 16;
-constexpr int GLYPH_COLUMNS = 8;  // the ROM's glyph; the card adds the ninth column itself
+constexpr int CELL_COLUMNS = 9;  // the font draws the ninth column; the table keeps the ROM's eight
 
 struct Glyphs {
     uint8_t rows[256][CELL_HEIGHT] = {};
 };
 
-// Renders one code into its 16 rows of 8 dots (bit 7 is the leftmost). False with a message.
+// Renders one code into its 16 rows of 8 dots (bit 7 is the leftmost), checking the ninth
+// against the card's rule. False with a message.
 bool render(FT_Face face, int code, int baseline, uint8_t out[CELL_HEIGHT], std::string& error) {
     uint16_t unicode = morvel::cp437_to_unicode(static_cast<uint8_t>(code));
     FT_UInt index = FT_Get_Char_Index(face, unicode);
@@ -38,15 +41,27 @@ bool render(FT_Face face, int code, int baseline, uint8_t out[CELL_HEIGHT], std:
     }
     const FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
+    uint16_t dots[CELL_HEIGHT] = {};  // bit 8 the leftmost dot, bit 0 the ninth
     for (unsigned y = 0; y < bitmap.rows; ++y) {
         int row = baseline - slot->bitmap_top + static_cast<int>(y);
         if (row < 0 || row >= CELL_HEIGHT) continue;
         const unsigned char* line = bitmap.buffer + static_cast<long>(y) * bitmap.pitch;
         for (unsigned x = 0; x < bitmap.width; ++x) {
             int column = slot->bitmap_left + static_cast<int>(x);
-            if (column < 0 || column >= GLYPH_COLUMNS) continue;
+            if (column < 0 || column >= CELL_COLUMNS) continue;
             bool on = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (line[x / 8] >> (7 - x % 8)) & 1 : line[x] >= 128;
-            if (on) out[row] = static_cast<uint8_t>(out[row] | (0x80 >> column));
+            if (on) dots[row] = static_cast<uint16_t>(dots[row] | (0x100 >> column));
+        }
+    }
+    bool repeats = code >= 0xC0 && code <= 0xDF;
+    for (int row = 0; row < CELL_HEIGHT; ++row) {
+        out[row] = static_cast<uint8_t>(dots[row] >> 1);
+        bool ninth = (dots[row] & 1) != 0;
+        bool expected = repeats && (dots[row] & 2) != 0;
+        if (ninth != expected) {
+            std::snprintf(text, sizeof text, "the ninth column of code 0x%02X (row %d) is not the VGA's", code, row);
+            error = text;
+            return false;
         }
     }
     return true;
