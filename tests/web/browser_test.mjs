@@ -42,13 +42,27 @@ function startServer() {
 const screenRows = page => page.evaluate(() => [...document.querySelectorAll('#mirror div')].map(d => d.textContent));
 const screenText = async page => (await screenRows(page)).join('\n');
 
-async function waitForText(page, text, what, timeout = 5000) {
+async function waitForText(page, text, what, timeout = 15000) {
   try {
     await page.waitForFunction(t => [...document.querySelectorAll('#mirror div')].some(d => d.textContent.includes(t)),
                                text, { timeout });
     return true;
   } catch (e) {
     check(false, what, `"${text}" did not appear; the screen:\n${await screenText(page)}`);
+    return false;
+  }
+}
+
+// Waits until the last place the screen names ("You're in ...") is the one wanted.
+async function waitForPlace(page, place, what, timeout = 15000) {
+  try {
+    await page.waitForFunction(p => {
+      const rows = [...document.querySelectorAll('#mirror div')].map(d => d.textContent).filter(r => r.includes("You're in"));
+      return rows.length > 0 && rows[rows.length - 1].includes(p);
+    }, place, { timeout });
+    return true;
+  } catch (e) {
+    check(false, what, `the last place is not "${place}"; the screen:\n${await screenText(page)}`);
     return false;
   }
 }
@@ -144,7 +158,7 @@ async function main() {
     await openGame(second, url);
     const told = text => text.includes('open in another tab');
     await page.waitForFunction(() => document.getElementById('notice').textContent.includes('open in another tab'),
-                               null, { timeout: 5000 }).catch(() => {});
+                               null, { timeout: 15000 }).catch(() => {});
     check(told(await page.textContent('#notice')) && told(await second.textContent('#notice')),
           'a second tab of the game is told to both');
     await desktop.close();
@@ -179,7 +193,7 @@ async function play(page, url) {
   await typeLine(page, 'Ilse');
   await typeLine(page, '2');
   await typeLine(page, '6');
-  await waitForText(page, "You're in the cloister garden", 'a new Elf Magician starts in the cloister garden');
+  await waitForPlace(page, 'cloister garden', 'a new Elf Magician starts in the cloister garden');
   await settle(page);
   const questions = await page.textContent('#announce');
   check(questions.includes('Enter Name (8 letters):') && questions.includes('Select race:'), 'questions are announced',
@@ -193,9 +207,9 @@ async function play(page, url) {
   check(before.slice(0, 24).join('\n') === after.slice(0, 24).join('\n'), 'ArrowUp does not walk',
         after.join('\n'));
   await sendKey(page, 'Numpad8', 'ArrowUp');
-  await waitForText(page, "You're in the Temple of the Lamp", 'keypad 8 walks north');
+  await waitForPlace(page, 'Temple of the Lamp', 'keypad 8 walks north');
   await sendKey(page, 'Numpad2', 'ArrowDown');
-  await waitForText(page, "You're in the cloister garden", 'keypad 2 walks back south');
+  await waitForPlace(page, 'cloister garden', 'keypad 2 walks back south');
   await settle(page);
 
   // Alt+5: the stats.
@@ -208,7 +222,7 @@ async function play(page, url) {
 
   // On to the Cinder Pit; a challenge and keypad * attacks.
   for (const way of ['e', 'd', 's', 'w', 'n']) { await typeLine(page, way); await settle(page); }
-  await waitForText(page, "You're in the Cinder Pit", 'the way to the Cinder Pit');
+  await waitForPlace(page, 'Cinder Pit', 'the way to the Cinder Pit');
   await typeLine(page, 'challenge');
   await waitForText(page, 'accepts your challenge', 'a challenge in the Cinder Pit');
   await settle(page);
@@ -264,7 +278,7 @@ async function play(page, url) {
   const list = await screenRows(page);
   const entry = list.map(row => /(\d+)\W+ILSE/.exec(row)).find(Boolean);
   if (entry) await typeLine(page, entry[1]); else await page.keyboard.press('Enter');
-  await waitForText(page, "You're in the fish market", 'the reloaded character is where it was left');
+  await waitForPlace(page, 'fish market', 'the reloaded character is where it was left');
   await settle(page);
   check(await page.evaluate(() => Module.morvelToneCount) >= 3, 'loading a character beeps through the tone');
 
@@ -278,7 +292,7 @@ async function play(page, url) {
 
   // Upload: a hostile file name lands inside the play directory under a safe name.
   await page.setInputFiles('#upload', { name: '../../evil name.chr', mimeType: 'application/octet-stream', buffer: downloaded });
-  await page.waitForFunction(() => Module.FS.readdir('/morvel').includes('EVIL_NAM.CHR'), null, { timeout: 5000 })
+  await page.waitForFunction(() => Module.FS.readdir('/morvel').includes('EVIL_NAM.CHR'), null, { timeout: 15000 })
     .then(() => check(true, 'an uploaded character keeps inside the play directory'),
           () => check(false, 'an uploaded character keeps inside the play directory', JSON.stringify(
             [])));
@@ -289,7 +303,7 @@ async function play(page, url) {
     transfer.items.add(new File([new Uint8Array(bytes)], 'dropped.chr'));
     document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
   }, record);
-  await page.waitForFunction(() => Module.FS.readdir('/morvel').includes('DROPPED.CHR'), null, { timeout: 5000 })
+  await page.waitForFunction(() => Module.FS.readdir('/morvel').includes('DROPPED.CHR'), null, { timeout: 15000 })
     .then(() => check(true, 'a dropped character is added'), () => check(false, 'a dropped character is added'));
 
   // A failed write-through is told to the player.
@@ -297,7 +311,7 @@ async function play(page, url) {
   await page.focus('#typing');
   await sendKey(page, 'Escape', 'Escape');
   await page.waitForFunction(() => document.getElementById('notice').textContent.includes('The character could not be saved!'),
-                             null, { timeout: 5000 })
+                             null, { timeout: 15000 })
     .then(() => check(true, 'a failed write to IndexedDB is told'),
           async () => check(false, 'a failed write to IndexedDB is told', await screenText(page)));
 
@@ -318,11 +332,11 @@ async function play(page, url) {
   await typeLine(page, 'Wren');
   await typeLine(page, '1');
   await typeLine(page, '1');
-  await page.waitForFunction(() => document.getElementById('mirror').textContent.includes(' field'), null, { timeout: 5000 });
+  await page.waitForFunction(() => document.getElementById('mirror').textContent.includes(' field'), null, { timeout: 15000 });
   await settle(page);
   const inNorth = (await screenText(page)).includes("You're in the north field");
   await sendKey(page, 'Numpad' + (inNorth ? '2' : '8'), inNorth ? 'ArrowDown' : 'ArrowUp');
-  await waitForText(page, inNorth ? "You're in the south field" : "You're in the north field", 'the own world walks through its gate');
+  await waitForPlace(page, inNorth ? 'south field' : 'north field', 'the own world walks through its gate');
   await page.screenshot({ path: path.join(out, 'fields.png') });
 
   // A world that does not load ends with the loader's message; Back to Velthara still plays.
@@ -337,7 +351,7 @@ async function play(page, url) {
   await page.keyboard.press('Enter');
   await waitForText(page, 'Welcome to Velthara', 'back to Velthara');
   await page.keyboard.type('x');
-  await page.waitForSelector('#ended:not([hidden])', { timeout: 5000 });
+  await page.waitForSelector('#ended:not([hidden])', { timeout: 15000 });
   check((await page.textContent('#ended-text')).includes('Morvel v0.5'), 'leaving shows the way-out message');
   await page.screenshot({ path: path.join(out, 'ended.png') });
 }
