@@ -10,7 +10,6 @@ namespace morvel {
 namespace {
 
 constexpr const char* CHARACTER_PATTERN = "*.CHR";
-constexpr uint8_t ALL_ENTRIES = 0x3F;
 
 // Reads a whole character file; false unless it holds exactly the record's bytes.
 bool read_record(const char* file_name, uint8_t bytes[CHARACTER_SIZE]) {
@@ -28,7 +27,7 @@ bool read_record(const char* file_name, uint8_t bytes[CHARACTER_SIZE]) {
 }  // namespace
 
 int load_character(Character& character) {
-    if (find_first_file(CHARACTER_PATTERN, ALL_ENTRIES) != 0) {
+    if (find_first_file(CHARACTER_PATTERN, ANY_ENTRY) != 0) {
         put_text("\nNo Existing Characters Found.\n\n", LIGHT_RED);
         return -1;
     }
@@ -45,7 +44,7 @@ int load_character(Character& character) {
     int k = read_number();
     if (k < 1 || k >= n) return -1;
 
-    if (find_first_file(CHARACTER_PATTERN, ALL_ENTRIES) != 0) return -1;
+    if (find_first_file(CHARACTER_PATTERN, ANY_ENTRY) != 0) return -1;
     for (int i = 1; i < k; ++i) {
         if (find_next_file() != 0) return -1;
     }
