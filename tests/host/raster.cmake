@@ -1,10 +1,8 @@
 # The raster: known cells to expected pixels.
-if(TARGET morvel_raster)
-  morvel_unit_test(raster_test SOURCES raster_test.cpp DEPENDS morvel_raster)
-endif()
+morvel_unit_test(raster_test SOURCES raster_test.cpp DEPENDS morvel_raster)
 # The font generator refuses a font that lacks a glyph of the code page and names the code
-# (Noto Mono has no smiling face, code 0x01).
-if(TARGET morvel-font-generator)
+# (Noto Mono has no smiling face, code 0x01). A cross build runs the generator at configure time.
+if(NOT CMAKE_CROSSCOMPILING)
   add_test(NAME raster.font_without_glyph
     COMMAND sh -c "font=/usr/share/fonts/truetype/noto/NotoMono-Regular.ttf
       [ -f \"$font\" ] || { echo \"SKIP: $font (fonts-noto-mono) is not installed\"; exit 77; }

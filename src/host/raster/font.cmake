@@ -1,7 +1,7 @@
-# morvel_vga_font(OUTPUT FOUND): the rule that writes the raster's font, OUTPUT (a .cpp in the
-# build tree), with morvel-font-generator from MORVEL_VGA_FONT_FILE (Debian's fonts-pc); FOUND is
-# set to false, with a note, when a native build lacks the font or FreeType (the programs that
-# need no raster still build). The generator runs on the build machine:
+# morvel_vga_font(OUTPUT): the rule that writes the raster's font, OUTPUT (a .cpp in the build
+# tree), with morvel-font-generator from MORVEL_VGA_FONT_FILE (Debian's fonts-pc); a missing font
+# or FreeType stops the configuration with the package to install. The generator runs on the
+# build machine:
 # - a native build compiles it as an ordinary target;
 # - a cross build (CMAKE_CROSSCOMPILING, e.g. emcmake) compiles it at configure time with the
 #   build machine's compiler (MORVEL_HOST_CXX, default c++) and FreeType's flags from the build
@@ -12,8 +12,7 @@ set(MORVEL_VGA_FONT_FILE /usr/share/fonts/pc/Px_IBM_VGA9.ttf CACHE FILEPATH
 set(MORVEL_VGA_FONT_SOURCE "" CACHE FILEPATH
     "An already generated font source; empty: generate it from MORVEL_VGA_FONT_FILE")
 
-function(morvel_vga_font output found)
-  set(${found} TRUE PARENT_SCOPE)
+function(morvel_vga_font output)
   set(generator_sources ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/font_generator.cpp
                         ${PROJECT_SOURCE_DIR}/src/console/code_page.cpp)
   if(MORVEL_VGA_FONT_SOURCE)
@@ -23,20 +22,12 @@ function(morvel_vga_font output found)
   if(NOT EXISTS ${MORVEL_VGA_FONT_FILE})
     string(CONCAT message "The VGA font ${MORVEL_VGA_FONT_FILE} is missing: install Debian's "
                           "fonts-pc (scripts/check-deps --install) or set MORVEL_VGA_FONT_FILE")
-    if(CMAKE_CROSSCOMPILING)
-      message(FATAL_ERROR "${message}")
-    endif()
-    message(WARNING "${message}; the raster and morvel-window are not built")
-    set(${found} FALSE PARENT_SCOPE)
-    return()
+    message(FATAL_ERROR "${message}")
   endif()
   if(NOT CMAKE_CROSSCOMPILING)
     find_package(Freetype QUIET)
     if(NOT Freetype_FOUND)
-      message(WARNING "FreeType is missing (Debian's libfreetype-dev; scripts/check-deps --install): "
-                      "the raster and morvel-window are not built")
-      set(${found} FALSE PARENT_SCOPE)
-      return()
+      message(FATAL_ERROR "FreeType is missing: install Debian's libfreetype-dev (scripts/check-deps --install)")
     endif()
     add_executable(morvel-font-generator ${generator_sources})
     target_include_directories(morvel-font-generator PRIVATE ${PROJECT_SOURCE_DIR}/src)
