@@ -185,7 +185,7 @@ bool make_play_directory(const std::string& world_dir, const std::string& play_d
         message = reason("cannot use", play.string(), ENOTDIR);
         return false;
     }
-    if (errno != ENOENT) {
+    if (errno != ENOENT && errno != ENOTDIR) {  // a file on the way is reported as it is met below
         message = reason("cannot use", play.string(), errno);
         return false;
     }

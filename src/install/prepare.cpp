@@ -68,7 +68,7 @@ std::string world_hint(const char* program, bool bundled) {
         if (present) return "Your copy of the bundled world, " + here + ", has no world files: copy those of " + world + " into it.";
         return "Your copy of the bundled world, " + here + ", has no world files.";
     }
-    if (present) return "The bundled world is installed in " + world + ": play it with " + program + " --bundled";
+    if (present) return "The bundled world is in " + world + ": play it with " + program + " --bundled";
     return "No bundled world is installed beside this program (in " + (world.empty() ? std::string("share/morvel/world") : world) +
            "): start " + program + " in a directory of world files.";
 }
