@@ -14,6 +14,7 @@ namespace {
 
 const char USAGE[] =
     "usage: morvel-script [--attrs] SCRIPT\n"
+    "       morvel-script --help | --version\n"
     "Plays the key script SCRIPT through Morvel in the current directory and prints a screen dump\n"
     "each time the game waits for a key. --attrs adds the attribute of every cell. The script format\n"
     "is described in docs/script-format.md.\n";
