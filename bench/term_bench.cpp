@@ -82,7 +82,7 @@ public:
 
     void write_plain(const char* text) override { inner_.write_plain(text); }
     void set_text_mode() override { inner_.set_text_mode(); }
-    void present(Screen& screen) override {
+    void present(const Screen& screen) override {
         inner_.present(screen);
         std::string mark = std::string(MARK_START) + phase + std::string(MARK_END);
         (void)!write(STDOUT_FILENO, mark.data(), mark.size());

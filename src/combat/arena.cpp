@@ -10,8 +10,8 @@ namespace morvel {
 void challenge(Area& area, Character& /*character*/, const char* argument) {
     if (argument != nullptr && argument[0] != '\0') return;
 
-    put_text("You declared a challenge!\n", 12);
-    put_text("***\n", 7);
+    put_text("You declared a challenge!\n", LIGHT_RED);
+    put_text("***\n", LIGHT_GREY);
 
     const uint8_t count = list_count(area.index_list);
     const uint16_t drawn = random_below(count, 15);
@@ -23,11 +23,11 @@ void challenge(Area& area, Character& /*character*/, const char* argument) {
         placed = spawn_monster(area, kind);
     }
     if (placed != 0) {
-        put_text("The arena is too crowded!\n", 13);
+        put_text("The arena is too crowded!\n", LIGHT_MAGENTA);
         return;
     }
-    put_article_and_name(text_or_empty(monster_kinds[kind].name), 10);
-    put_text(" accepts your challenge.\n", 10);
+    put_article_and_name(text_or_empty(monster_kinds[kind].name), LIGHT_GREEN);
+    put_text(" accepts your challenge.\n", LIGHT_GREEN);
 }
 
 }  // namespace morvel

@@ -22,29 +22,29 @@ int16_t draw_range(int range) { return static_cast<int16_t>(range > INT16_MAX ? 
 
 MonsterInstance* choose_monster(const Area& area, const char* target) {
     if (target == nullptr || target[0] == '\0') {
-        if (area.monsters[0] == nullptr) put_text("There are no monsters here.\n", 13);
+        if (area.monsters[0] == nullptr) put_text("There are no monsters here.\n", LIGHT_MAGENTA);
         return area.monsters[0];
     }
     for (MonsterInstance* monster : area.monsters) {
         if (monster == nullptr) break;
         if (matches_any_word(target, monster_kinds[monster->kind].name)) return monster;
     }
-    put_not_seen(target, 13);
+    put_not_seen(target, LIGHT_MAGENTA);
     return nullptr;
 }
 
 // The monster's end: the death lines, its gold to the character, its record freed.
 void kill_monster(Area& area, Character& character, MonsterInstance* monster, const char* name) {
-    put_text("***\n", 7);
-    put_sentence("The ", name, " collapses to the ground lifeless.\n", 14, 14);
+    put_text("***\n", LIGHT_GREY);
+    put_sentence("The ", name, " collapses to the ground lifeless.\n", YELLOW, YELLOW);
     if (monster->gold > 0) {
         character.gold = add_gold(character.gold, static_cast<uint64_t>(monster->gold));
         char amount[16];
         std::snprintf(amount, sizeof amount, "%u", static_cast<unsigned>(monster->gold));
-        put_text("***\n", 7);
-        put_text("You found ", 9);
-        put_text(amount, 15);
-        put_text(" gold coins!\n", 9);
+        put_text("***\n", LIGHT_GREY);
+        put_text("You found ", LIGHT_BLUE);
+        put_text(amount, WHITE);
+        put_text(" gold coins!\n", LIGHT_BLUE);
     }
     remove_monster(area, monster);
 }
@@ -71,7 +71,7 @@ AttackNumbers attack_numbers(const Character& character) {
 
 void attack(Area& area, Character& character, const char* target, AttackMode mode) {
     if (area.type < COMBAT_AREA) {
-        put_text("No violence is allowed here.\n", 14);
+        put_text("No violence is allowed here.\n", YELLOW);
         return;
     }
     MonsterInstance* monster = choose_monster(area, target);
@@ -96,18 +96,18 @@ void attack(Area& area, Character& character, const char* target, AttackMode mod
         damage += numbers.hit_bonus;
 
         if (damage < kind.armor) {
-            put_sentence("Your ", numbers.weapon_name, " glances of the ", 5, 11);
-            put_sentence("", name, "'s armor.\n", 5, 13);
+            put_sentence("Your ", numbers.weapon_name, " glances of the ", MAGENTA, LIGHT_CYAN);
+            put_sentence("", name, "'s armor.\n", MAGENTA, LIGHT_MAGENTA);
         } else if (dodge_roll <= DODGE_LIMIT) {
-            put_sentence("The ", name, " barely dodged your attack.\n", 5, 13);
+            put_sentence("The ", name, " barely dodged your attack.\n", MAGENTA, LIGHT_MAGENTA);
         } else {
             char amount[16];
             std::snprintf(amount, sizeof amount, "%u", static_cast<unsigned>(damage));
-            put_text("You attack the ", 5);
-            put_text(name, 13);
-            put_text(" for ", 5);
-            put_text(amount, 11);
-            put_text(" damages!\n", 5);
+            put_text("You attack the ", MAGENTA);
+            put_text(name, LIGHT_MAGENTA);
+            put_text(" for ", MAGENTA);
+            put_text(amount, LIGHT_CYAN);
+            put_text(" damages!\n", MAGENTA);
             character.experience =
                 add_experience(character.experience, static_cast<int64_t>(damage) * kind.experience_rate);
             const int left = monster->hit_points - damage;
@@ -117,7 +117,7 @@ void attack(Area& area, Character& character, const char* target, AttackMode mod
             }
             monster->hit_points = static_cast<int16_t>(left);
         }
-        if (blow < blows) put_text("***\n", 7);
+        if (blow < blows) put_text("***\n", LIGHT_GREY);
     }
 }
 

@@ -19,7 +19,7 @@ int exit_slot(uint8_t direction) { return direction == CMD_UP ? 0 : direction; }
 
 bool is_direction(uint8_t code) { return code >= 1 && code <= CMD_UP; }
 
-void not_understood() { put_text("I don't understand.\n", 14); }
+void not_understood() { put_text("I don't understand.\n", YELLOW); }
 
 void move(const Area& area, Character& character, uint8_t direction) {
     uint8_t new_map = character.map;
@@ -35,9 +35,9 @@ void look(const ParsedCommand& command, const Area& area, const Character& chara
         show_long_description(area);
     } else if (is_direction(command.direction)) {
         int slot = exit_slot(command.direction);
-        put_text("You're looking ", 10);
-        put_text(DIRECTION_NAMES[slot], 10);
-        put_text(".\n***\n", 7);
+        put_text("You're looking ", LIGHT_GREEN);
+        put_text(DIRECTION_NAMES[slot], LIGHT_GREEN);
+        put_text(".\n***\n", LIGHT_GREY);
         uint8_t seen_map = 0;
         uint8_t seen_area = 0;
         move_through_exit(area, slot, seen_map, seen_area, 0);
@@ -89,11 +89,11 @@ void dispatch(const ParsedCommand& command, Character& character) {
         case CMD_ITEMS: show_items(character); break;
         case CMD_EQUIPMENT: show_equipment(character); break;
         case CMD_SHORT:
-            put_text("Room descriptions will now be short.\n", 10);
+            put_text("Room descriptions will now be short.\n", LIGHT_GREEN);
             character.options = 0;
             break;
         case CMD_LONG:
-            put_text("Room descriptions will now be long.\n", 10);
+            put_text("Room descriptions will now be long.\n", LIGHT_GREEN);
             character.options |= OPTION_LONG_DESCRIPTIONS;
             break;
         case CMD_TALK: talk(area, character, argument); break;

@@ -13,6 +13,27 @@ constexpr int SCREEN_ROWS = 25;
 constexpr int STATUS_ROW = 24;
 constexpr int CLOCK_COLUMN = 69;
 
+// The sixteen colours of the PC's text mode: an attribute's foreground (bits 0-3); the first
+// eight are also its backgrounds (bits 4-6).
+enum Colour : uint8_t {
+    BLACK,
+    BLUE,
+    GREEN,
+    CYAN,
+    RED,
+    MAGENTA,
+    BROWN,
+    LIGHT_GREY,
+    DARK_GREY,
+    LIGHT_BLUE,
+    LIGHT_GREEN,
+    LIGHT_CYAN,
+    LIGHT_RED,
+    LIGHT_MAGENTA,
+    YELLOW,
+    WHITE,
+};
+
 constexpr uint16_t CELL_CLEARED = 0x0720;  // blank, light grey on black
 constexpr uint16_t CELL_STATUS = 0x3020;   // blank, black on cyan
 
@@ -22,18 +43,18 @@ struct Cell {
     uint8_t attr = 0x07;
 };
 
-// The cell memory and the hardware cursor. `dirty` marks rows changed since the host last
-// showed them; `scrolls` counts window scrolls since then (the rectangle is the last scroll's),
-// so a host can scroll instead of redraw. A scroll also marks all its rows dirty: a host that
-// only redraws dirty rows needs nothing else.
+// The cell memory and the hardware cursor. `dirty` marks rows changed since the last present;
+// `scrolls` counts the window scrolls since then, of rows scroll_top..scroll_bottom (the last
+// scroll's), so a host can scroll instead of redraw. A scroll also marks all its rows dirty: a
+// host that only redraws dirty rows needs nothing else. The console clears the marks after each
+// present; hosts only read them.
 struct Screen {
     Cell cells[SCREEN_ROWS][SCREEN_COLUMNS];
     int16_t cursor_x = 0;
     int16_t cursor_y = 0;
     bool dirty[SCREEN_ROWS] = {};
-    bool cursor_moved = false;
     uint16_t scrolls = 0;
-    int16_t scroll_left = 0, scroll_top = 0, scroll_right = 0, scroll_bottom = 0;
+    int16_t scroll_top = 0, scroll_bottom = 0;
 };
 
 // The text window in screen coordinates; text goes into columns left .. right - 1.
@@ -75,7 +96,8 @@ int unicode_to_cp437(uint32_t code_point);
 // Decodes the UTF-8 character at text[at] and moves `at` past it; false (at unchanged) when the
 // bytes there are not one well-formed character (overlong forms and surrogates included).
 bool decode_utf8(std::string_view text, size_t& at, uint32_t& code_point);
-// Shows what changed through the host (the console calls it whenever it waits).
+// Shows what changed through the host, then clears the dirty marks (the console calls it
+// whenever it waits).
 void present_screen();
 
 // The random source.
@@ -129,8 +151,10 @@ struct HotKey {
 constexpr int HOT_KEY_COUNT = 19;
 extern const HotKey HOT_KEYS[HOT_KEY_COUNT];
 
-// peek 1: 1 when a key is waiting (left queued), else 0. peek 0: waits and takes the key.
-Key read_key(int peek);
+// True when a key is waiting; it stays queued.
+bool key_waiting();
+// Shows the screen, waits for a key (the host's quit request honoured) and takes it.
+Key wait_key();
 char* read_text(char* buffer, int16_t max);
 int16_t read_number();
 char* read_command_line(char* buffer, int16_t max);

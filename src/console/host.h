@@ -1,5 +1,6 @@
-// The seam to the machine: screen output, keys, time, sound and the way out. The console is
-// the only caller; the terminal host and the headless host implement it.
+// The seam to the machine: screen output, keys, time, sound and the way out. It belongs to the
+// console, its only caller: game code calls the console, never a host. Each host (terminal,
+// headless, window, web) implements it and installs itself once at start-up.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +24,9 @@ public:
     virtual void write_plain(const char* text) = 0;
     // The screen is taken over for the 80x25 text mode (from now on only present() shows).
     virtual void set_text_mode() = 0;
-    // Shows the dirty rows and the cursor of the screen, then clears its dirty marks.
-    virtual void present(Screen& screen) = 0;
+    // Shows the dirty rows (and scrolls) and the cursor of the screen; the console clears the
+    // marks afterwards.
+    virtual void present(const Screen& screen) = 0;
 
     // True when a key is waiting; the key stays queued.
     virtual bool key_waiting() = 0;

@@ -33,7 +33,7 @@ void console_detail::quit_now() {
 }
 
 void console_detail::wait_with_clock() {
-    while (read_key(1) == 0) {
+    while (!key_waiting()) {
         char clock[10];
         read_clock(clock);
         put_chars_at(CLOCK_COLUMN, STATUS_ROW, clock);
@@ -46,8 +46,9 @@ void console_detail::wait_with_clock() {
     }
 }
 
-Key read_key(int peek) {
-    if (peek != 0) return host().key_waiting() ? 1 : 0;
+bool key_waiting() { return host().key_waiting(); }
+
+Key wait_key() {
     if (!host().key_waiting()) {
         present_screen();
         while (!host().key_waiting()) {

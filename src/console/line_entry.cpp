@@ -18,13 +18,12 @@ const HotKey HOT_KEYS[HOT_KEY_COUNT] = {
 
 namespace {
 
-constexpr uint8_t WHITE = 15;
 constexpr int ESC_HOT_KEY = 18;
 constexpr int FIRST_KEYPAD_SIGN = 15;
 
 Key next_key() {
     console_detail::wait_with_clock();
-    return read_key(0);
+    return wait_key();
 }
 
 // What a line entry does with a typed character of 32 and above, or a Backspace.

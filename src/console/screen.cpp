@@ -25,7 +25,6 @@ void move_cursor(int x, int y) {
     if (x >= SCREEN_COLUMNS) x = SCREEN_COLUMNS - 1;
     if (y < 0) y = 0;
     if (y >= SCREEN_ROWS) y = SCREEN_ROWS - 1;
-    if (screen.cursor_x != x || screen.cursor_y != y) screen.cursor_moved = true;
     screen.cursor_x = static_cast<int16_t>(x);
     screen.cursor_y = static_cast<int16_t>(y);
 }
@@ -39,7 +38,6 @@ void set_video_mode(uint8_t mode) {
     host().set_text_mode();
     clear_screen();
     console_detail::move_cursor(0, 0);
-    screen.cursor_moved = true;
 }
 
 void clear_screen() {
@@ -78,7 +76,11 @@ void put_chars_at(int16_t x, int16_t y, const char* text) {
     }
 }
 
-void present_screen() { host().present(screen); }
+void present_screen() {
+    host().present(screen);
+    for (bool& d : screen.dirty) d = false;
+    screen.scrolls = 0;
+}
 
 void exit_with_message(const char* text) {
     present_screen();

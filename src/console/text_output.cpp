@@ -28,9 +28,7 @@ void scroll_window() {
         console_detail::set_cell(col, w.bottom, CELL_CLEARED & 0xFF, CELL_CLEARED >> 8);
     if (w.bottom >= 0 && w.bottom < SCREEN_ROWS) screen.dirty[w.bottom] = true;
     ++screen.scrolls;
-    screen.scroll_left = w.left;
     screen.scroll_top = w.top;
-    screen.scroll_right = w.right;
     screen.scroll_bottom = w.bottom;
 }
 

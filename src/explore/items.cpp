@@ -37,11 +37,11 @@ bool add_to_slots(uint8_t slots[], int count, uint8_t item) {
 // The carried item that the words name, or 0 after "You don't have that item.\n".
 uint8_t carried_item(const Character& character, const char* words) {
     if (empty_words(words)) {
-        put_text("You need to specify an item.\n", 13);
+        put_text("You need to specify an item.\n", LIGHT_MAGENTA);
         return 0;
     }
     const uint8_t item = find_in_pack(character, words);
-    if (item == 0) put_text("You don't have that item.\n", 13);
+    if (item == 0) put_text("You don't have that item.\n", LIGHT_MAGENTA);
     return item;
 }
 
@@ -51,11 +51,11 @@ void consume_item(Character& character, const char* words, int16_t kind, const c
     const uint8_t item = carried_item(character, words);
     if (item == 0) return;
     if (item_types[item].kind != kind) {
-        put_text(refused, 12);
+        put_text(refused, LIGHT_RED);
         return;
     }
     remove_from_pack(character, item);
-    put_sentence(done, item_name(item), ".\n", 10, 11);
+    put_sentence(done, item_name(item), ".\n", LIGHT_GREEN, LIGHT_CYAN);
 }
 
 struct EquipWords {
@@ -68,32 +68,32 @@ struct EquipWords {
 // Arm and Wear: the carried item takes the place in use, the old one goes into the pack.
 void equip(Character& character, const char* words, int16_t kind, uint8_t& in_use, const EquipWords& text) {
     if (empty_words(words)) {
-        put_text(text.unspecified, 13);
+        put_text(text.unspecified, LIGHT_MAGENTA);
         return;
     }
     const uint8_t item = find_in_pack(character, words);
     if (item == 0) {
-        put_text(text.not_carried, 13);
+        put_text(text.not_carried, LIGHT_MAGENTA);
         return;
     }
     if (item_types[item].kind != kind) {
-        put_text(text.wrong_kind, 13);
+        put_text(text.wrong_kind, LIGHT_MAGENTA);
         return;
     }
     remove_from_pack(character, item);
     if (in_use != 0) add_to_pack(character, in_use);
     in_use = item;
-    put_sentence_with_article(text.done, item_name(item), ".\n", 10, 11);
+    put_sentence_with_article(text.done, item_name(item), ".\n", LIGHT_GREEN, LIGHT_CYAN);
 }
 
 // Unarm and Disrobe: the item in use goes back into the pack when there is room.
 void unequip(Character& character, uint8_t& in_use, const char* none, const char* done) {
     if (in_use == 0) {
-        put_text(none, 13);
+        put_text(none, LIGHT_MAGENTA);
         return;
     }
     if (!add_to_pack(character, in_use)) return;
-    put_sentence(done, item_name(in_use), ".\n", 10, 11);
+    put_sentence(done, item_name(in_use), ".\n", LIGHT_GREEN, LIGHT_CYAN);
     in_use = 0;
 }
 
@@ -101,13 +101,13 @@ void unequip(Character& character, uint8_t& in_use, const char* none, const char
 
 bool put_on_floor(Area& area, uint8_t item) {
     if (add_to_slots(area.floor_items, FLOOR_SLOTS, item)) return true;
-    put_text("The room is full of items.\n", 13);
+    put_text("The room is full of items.\n", LIGHT_MAGENTA);
     return false;
 }
 
 bool add_to_pack(Character& character, uint8_t item) {
     if (add_to_slots(character.carried, PACK_SLOTS, item)) return true;
-    put_text("Your are carrying too many items.\n", 13);
+    put_text("Your are carrying too many items.\n", LIGHT_MAGENTA);
     return false;
 }
 
@@ -118,7 +118,7 @@ uint8_t remove_from_pack(Character& character, uint8_t item) {
             return item;
         }
     }
-    put_text("You don't have that item.\n", 13);
+    put_text("You don't have that item.\n", LIGHT_MAGENTA);
     return 0;
 }
 
@@ -132,7 +132,7 @@ uint8_t find_in_pack(const Character& character, const char* words) {
 
 void get_item(Area& area, Character& character, const char* words) {
     if (empty_words(words)) {
-        put_text("You need to specify an item.\n", 13);
+        put_text("You need to specify an item.\n", LIGHT_MAGENTA);
         return;
     }
     int slot = 0;
@@ -141,25 +141,25 @@ void get_item(Area& area, Character& character, const char* words) {
         ++slot;
     }
     if (slot == FLOOR_SLOTS || area.floor_items[slot] == 0) {
-        put_sentence_with_article("You don't see ", words, " on the floor.\n", 13, 13);
+        put_sentence_with_article("You don't see ", words, " on the floor.\n", LIGHT_MAGENTA, LIGHT_MAGENTA);
         return;
     }
     const uint8_t item = area.floor_items[slot];
     if (!add_to_pack(character, item)) return;
     remove_slot(area.floor_items, FLOOR_SLOTS, slot);
-    put_sentence_with_article("You get ", item_name(item), " off the floor.\n", 10, 11);
+    put_sentence_with_article("You get ", item_name(item), " off the floor.\n", LIGHT_GREEN, LIGHT_CYAN);
 }
 
 void drop_item(Area& area, Character& character, const char* words) {
     if (area.type >= AREA_SHOP && area.type <= AREA_ARENA) {
-        put_text("There's no littering here!\n", 13);
+        put_text("There's no littering here!\n", LIGHT_MAGENTA);
         return;
     }
     const uint8_t item = carried_item(character, words);
     if (item == 0) return;
     if (!put_on_floor(area, item)) return;
     remove_from_pack(character, item);
-    put_sentence_with_article("You drop ", item_name(item), " on the floor.\n", 10, 11);
+    put_sentence_with_article("You drop ", item_name(item), " on the floor.\n", LIGHT_GREEN, LIGHT_CYAN);
 }
 
 void drink_item(Area&, Character& character, const char* words) {
@@ -193,9 +193,9 @@ void disrobe(Character& character) {
 void show_items(const Character& character) {
     char gold[16];
     std::snprintf(gold, sizeof gold, "%lu", static_cast<unsigned long>(character.gold));
-    put_text("You have ", 14);
-    put_text(gold, 15);
-    put_text(" gold coins. You are carrying ", 14);
+    put_text("You have ", YELLOW);
+    put_text(gold, WHITE);
+    put_text(" gold coins. You are carrying ", YELLOW);
     int keys[PACK_SLOTS];
     const char* names[PACK_SLOTS];
     int count = 0;
@@ -206,13 +206,13 @@ void show_items(const Character& character) {
         ++count;
     }
     if (count == 0) {
-        put_text("no items.\n", 14);
+        put_text("no items.\n", YELLOW);
         return;
     }
     NameGroup groups[PACK_SLOTS];
     const int group_count = group_by_key(keys, names, count, groups);
-    put_name_groups(groups, group_count, 14, 11, 14, true);
-    put_text(".\n", 14);
+    put_name_groups(groups, group_count, YELLOW, LIGHT_CYAN, YELLOW, true);
+    put_text(".\n", YELLOW);
 }
 
 }  // namespace morvel

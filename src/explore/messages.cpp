@@ -51,10 +51,10 @@ void put_not_seen(const char* name, uint8_t colour) {
 }
 
 void put_person_says(uint8_t person, const char* text, uint8_t colour) {
-    put_text("FR", 13);
-    put_text("oM ", 5);
-    put_text(text_or_empty(persons[person].name), 10);
-    put_text(" : ", 13);
+    put_text("FR", LIGHT_MAGENTA);
+    put_text("oM ", MAGENTA);
+    put_text(text_or_empty(persons[person].name), LIGHT_GREEN);
+    put_text(" : ", LIGHT_MAGENTA);
     put_text(text_or_empty(text), colour);
 }
 

@@ -25,11 +25,11 @@ int show_persons(const Area& area) {
     int shown = 0;
     for (uint8_t person : area.persons) {
         if (person == 0) break;
-        if (shown > 0) put_text(", and ", 2);
-        put_text(text_or_empty(persons[person].name), 10);
+        if (shown > 0) put_text(", and ", GREEN);
+        put_text(text_or_empty(persons[person].name), LIGHT_GREEN);
         ++shown;
     }
-    if (shown > 0) put_text(" is here.\n", 2);
+    if (shown > 0) put_text(" is here.\n", GREEN);
     return shown;
 }
 
@@ -42,9 +42,9 @@ void show_monsters(const Area& area, int monster_count) {
     }
     NameGroup groups[MONSTER_SLOTS];
     const int group_count = group_by_key(keys, names, monster_count, groups);
-    put_text(groups[0].count > 1 ? "There are " : "There is ", 4);
-    put_name_groups(groups, group_count, 4, 12, 12, false);
-    put_text(" here.\n", 4);
+    put_text(groups[0].count > 1 ? "There are " : "There is ", RED);
+    put_name_groups(groups, group_count, RED, LIGHT_RED, LIGHT_RED, false);
+    put_text(" here.\n", RED);
 }
 
 void show_floor(const Area& area) {
@@ -57,14 +57,14 @@ void show_floor(const Area& area) {
         ++count;
     }
     if (count == 0) {
-        put_text("There is nothing on the floor.\n", 11);
+        put_text("There is nothing on the floor.\n", LIGHT_CYAN);
         return;
     }
     NameGroup groups[FLOOR_SLOTS];
     const int group_count = group_by_key(keys, names, count, groups);
-    put_text("There is ", 3);
-    put_name_groups(groups, group_count, 3, 11, 11, true);
-    put_text(" on the floor.\n", 3);
+    put_text("There is ", CYAN);
+    put_name_groups(groups, group_count, CYAN, LIGHT_CYAN, LIGHT_CYAN, true);
+    put_text(" on the floor.\n", CYAN);
 }
 
 int monsters_present(const Area& area) {
@@ -76,13 +76,13 @@ int monsters_present(const Area& area) {
 }  // namespace
 
 void show_room(const Area& area, uint8_t options) {
-    put_text("You're ", 14);
-    put_text(text_or_empty(area.name), 14);
+    put_text("You're ", YELLOW);
+    put_text(text_or_empty(area.name), YELLOW);
     new_line();
     const int persons_shown = show_persons(area);
     const int monster_count = monsters_present(area);
     if (persons_shown == 0 && monster_count == 0) {
-        put_text("There is nobody here.\n", 12);
+        put_text("There is nobody here.\n", LIGHT_RED);
     } else if (monster_count > 0) {
         show_monsters(area, monster_count);
     }
@@ -91,50 +91,50 @@ void show_room(const Area& area, uint8_t options) {
 }
 
 void show_long_description(const Area& area) {
-    put_text(text_or_empty(area.description), 15);
+    put_text(text_or_empty(area.description), WHITE);
     new_line();
     if (area.type > AREA_ARENA && area.index_list != nullptr) {
-        put_text(area.index_list, 15);
+        put_text(area.index_list, WHITE);
         new_line();
     }
 }
 
 void show_exits(const Area& area) {
-    put_text("Exits: ", 7);
+    put_text("Exits: ", LIGHT_GREY);
     int listed = 0;
     for (int slot = 0; slot < EXIT_SLOTS; ++slot) {
         const int16_t state = area.exits[slot].state;
         if (state <= EXIT_NONE || state >= EXIT_LISTED_LIMIT) continue;
-        if (listed > 0) put_text(",", 7);
-        put_text(EXIT_NAMES[slot], 7);
+        if (listed > 0) put_text(",", LIGHT_GREY);
+        put_text(EXIT_NAMES[slot], LIGHT_GREY);
         ++listed;
     }
-    if (listed == 0) put_text("none.", 7);
+    if (listed == 0) put_text("none.", LIGHT_GREY);
     new_line();
 }
 
 int move_through_exit(const Area& area, int slot, uint8_t& new_map, uint8_t& new_area, uint8_t options) {
     if (slot < 0 || slot >= EXIT_SLOTS) {
-        put_text("There's no exit in that direction\n", 10);
+        put_text("There's no exit in that direction\n", LIGHT_GREEN);
         return 1;
     }
     const Exit& exit = area.exits[slot];
     if (exit.state == EXIT_NONE) {
         if (exit.text != nullptr) {
-            put_text(exit.text, 10);
+            put_text(exit.text, LIGHT_GREEN);
             new_line();
         } else {
-            put_text("There's no exit in that direction\n", 10);
+            put_text("There's no exit in that direction\n", LIGHT_GREEN);
         }
         return 1;
     }
     if (exit.state != EXIT_OPEN) {
-        put_text("There's no exit in that direction\n", 10);
+        put_text("There's no exit in that direction\n", LIGHT_GREEN);
         return 1;
     }
     if (exit.text != nullptr) {
-        put_text(exit.text, 10);
-        put_text("\n***\n", 7);
+        put_text(exit.text, LIGHT_GREEN);
+        put_text("\n***\n", LIGHT_GREY);
     }
     new_map = exit.map;
     new_area = exit.area;
@@ -146,7 +146,7 @@ int look_at(const Area& area, const Character& character, const char* words) {
     for (int slot = 0; slot < MONSTER_SLOTS && area.monsters[slot] != nullptr; ++slot) {
         const Monster& kind = kind_of(*area.monsters[slot]);
         if (matches_any_word(words, kind.name)) {
-            put_text(text_or_empty(kind.description), 15);
+            put_text(text_or_empty(kind.description), WHITE);
             new_line();
             return 1;
         }
@@ -155,7 +155,7 @@ int look_at(const Area& area, const Character& character, const char* words) {
         for (uint8_t person : area.persons) {
             if (person == 0) break;
             if (matches_any_word(words, persons[person].name)) {
-                put_text(text_or_empty(persons[person].description), 15);
+                put_text(text_or_empty(persons[person].description), WHITE);
                 new_line();
                 return 1;
             }
@@ -164,12 +164,12 @@ int look_at(const Area& area, const Character& character, const char* words) {
     for (uint8_t item : character.carried) {
         if (item == 0) break;
         if (matches_any_word(words, item_types[item].name)) {
-            put_text(text_or_empty(item_types[item].description), 15);
+            put_text(text_or_empty(item_types[item].description), WHITE);
             new_line();
             return 1;
         }
     }
-    put_not_seen(words, 10);
+    put_not_seen(words, LIGHT_GREEN);
     return 0;
 }
 
@@ -188,11 +188,11 @@ void show_help(const char* words) {
     if (words != nullptr && words[0] != '\0') {
         topic = find_help_topic(words);
         if (topic == 0) {
-            put_text("There's no help for that.\n", 9);
-            put_text("***\n", 7);
+            put_text("There's no help for that.\n", LIGHT_BLUE);
+            put_text("***\n", LIGHT_GREY);
         }
     }
-    put_text(text_or_empty(help_topics[topic].keyword), 10);
+    put_text(text_or_empty(help_topics[topic].keyword), LIGHT_GREEN);
     new_line();
     for (const char* p = text_or_empty(help_topics[topic].text); *p != '\0'; ++p) {
         put_char(*p, is_letter(*p) ? 15 : 11);

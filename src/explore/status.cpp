@@ -53,27 +53,27 @@ const char* health_word(int16_t health, int16_t health_max) {
 }  // namespace
 
 void show_equipment(const Character& character) {
-    put_text("\nWeapon: ", 10);
-    put_text(character.weapon != 0 ? text_or_empty(item_types[character.weapon].name) : "Hands", 15);
-    put_text("\nArmor : ", 10);
-    put_text(character.armor != 0 ? text_or_empty(item_types[character.armor].name) : "Cloth", 15);
-    put_text("\nEncumberance: ", 10);
-    put_pair(character.encumbrance, character.encumbrance_max, 15);
+    put_text("\nWeapon: ", LIGHT_GREEN);
+    put_text(character.weapon != 0 ? text_or_empty(item_types[character.weapon].name) : "Hands", WHITE);
+    put_text("\nArmor : ", LIGHT_GREEN);
+    put_text(character.armor != 0 ? text_or_empty(item_types[character.armor].name) : "Cloth", WHITE);
+    put_text("\nEncumberance: ", LIGHT_GREEN);
+    put_pair(character.encumbrance, character.encumbrance_max, WHITE);
     new_line();
 }
 
 void show_health(const Character& character) {
-    put_text("\nMagic:      ", 12);
-    put_pair(character.magic, character.magic_max, 15);
-    put_text("\nHealth:     ", 12);
-    put_pair(character.health, character.health_max, 15);
-    put_text("\nCondition:  ", 12);
+    put_text("\nMagic:      ", LIGHT_RED);
+    put_pair(character.magic, character.magic_max, WHITE);
+    put_text("\nHealth:     ", LIGHT_RED);
+    put_pair(character.health, character.health_max, WHITE);
+    put_text("\nCondition:  ", LIGHT_RED);
     if (character.condition != 0) {
         for (const ConditionWord& condition : CONDITION_WORDS) {
-            if ((character.condition & condition.bit) != 0) put_text(condition.word, 15);
+            if ((character.condition & condition.bit) != 0) put_text(condition.word, WHITE);
         }
     } else {
-        put_text(health_word(character.health, character.health_max), 15);
+        put_text(health_word(character.health, character.health_max), WHITE);
     }
     new_line();
 }
@@ -81,30 +81,30 @@ void show_health(const Character& character) {
 void show_experience(const Character& character) {
     char text[24];
     std::snprintf(text, sizeof text, "%ld", static_cast<long>(character.experience));
-    put_text("\nExperience: ", 13);
-    put_text(text, 15);
-    put_text("\nLevel:      ", 13);
-    put_number(character.level, 15);
+    put_text("\nExperience: ", LIGHT_MAGENTA);
+    put_text(text, WHITE);
+    put_text("\nLevel:      ", LIGHT_MAGENTA);
+    put_number(character.level, WHITE);
     new_line();
 }
 
 void show_stats(const Character& character) {
     if (character.health == 0) {
-        put_text("\nYour dead.\n", 7);
+        put_text("\nYour dead.\n", LIGHT_GREY);
         return;
     }
     const std::string name(character.name, strnlen(character.name, sizeof character.name));
     const int title = character.order * 5 + character.rank;
-    put_text("\n\nName:       ", 14);
-    put_text(name.c_str(), 15);
-    put_text("\nRace:       ", 14);
-    put_text(character.race < 6 ? RACE_NAMES[character.race] : "", 15);
-    put_text("\nOrder:      ", 14);
-    put_text(title < 6 * 5 ? ORDER_TITLES[title] : "", 15);
+    put_text("\n\nName:       ", YELLOW);
+    put_text(name.c_str(), WHITE);
+    put_text("\nRace:       ", YELLOW);
+    put_text(character.race < 6 ? RACE_NAMES[character.race] : "", WHITE);
+    put_text("\nOrder:      ", YELLOW);
+    put_text(title < 6 * 5 ? ORDER_TITLES[title] : "", WHITE);
     show_experience(character);
     for (int stat = 0; stat < STAT_COUNT; ++stat) {
-        put_text(STAT_LABELS[stat], 11);
-        put_number(character.stats[stat], 15);
+        put_text(STAT_LABELS[stat], LIGHT_CYAN);
+        put_number(character.stats[stat], WHITE);
     }
     new_line();
     show_health(character);

@@ -16,7 +16,7 @@ public:
 
     void write_plain(const char*) override {}
     void set_text_mode() override {}
-    void present(Screen&) override {}
+    void present(const Screen&) override {}
     bool key_waiting() override { return true; }
     uint16_t read_key() override { return make_key(0x1C, 13); }
     bool wait_for_key(int) override { return true; }

@@ -29,19 +29,19 @@ bool read_record(const char* file_name, uint8_t bytes[CHARACTER_SIZE]) {
 
 int load_character(Character& character) {
     if (find_first_file(CHARACTER_PATTERN, ALL_ENTRIES) != 0) {
-        put_text("\nNo Existing Characters Found.\n\n", 12);
+        put_text("\nNo Existing Characters Found.\n\n", LIGHT_RED);
         return -1;
     }
-    put_text("\nEXISTING CHARACTERS:", 12);
+    put_text("\nEXISTING CHARACTERS:", LIGHT_RED);
     int n = 1;
     do {
         char line[FOUND_NAME_SIZE + 16];
         std::snprintf(line, sizeof line, "\n%2d: %s", n, found_name);
-        put_text(line, 10);
+        put_text(line, LIGHT_GREEN);
         ++n;
     } while (find_next_file() == 0);
 
-    put_text("\n\nEnter Number: ", 14);
+    put_text("\n\nEnter Number: ", YELLOW);
     int k = read_number();
     if (k < 1 || k >= n) return -1;
 
@@ -51,7 +51,7 @@ int load_character(Character& character) {
     }
     char line[FOUND_NAME_SIZE + 16];
     std::snprintf(line, sizeof line, "\nLOADiNG... %s\n", found_name);
-    put_text(line, 15);
+    put_text(line, WHITE);
 
     uint8_t bytes[CHARACTER_SIZE];
     if (!read_record(found_name, bytes)) return -1;

@@ -43,7 +43,7 @@ constexpr int ABORTED = 1;
 int16_t read_choice(const char* prompt) {
     int16_t n = 0;
     do {
-        put_text(prompt, 14);
+        put_text(prompt, YELLOW);
         n = read_number();
     } while (n < 0 || n > 6);
     return n;
@@ -53,27 +53,27 @@ int16_t read_choice(const char* prompt) {
 
 int create_character(Character& character) {
     character = Character{};
-    put_text("\nNEW CHARACTER:\n", 12);
-    put_text("\nEnter Name (8 letters): ", 14);
+    put_text("\nNEW CHARACTER:\n", LIGHT_RED);
+    put_text("\nEnter Name (8 letters): ", YELLOW);
     read_text(character.name, 8);
     if (character.name[0] == '\0') return ABORTED;
     // Letters typed and erased again may still stand behind the end; the file keeps zeros there.
     for (size_t i = std::strlen(character.name); i < sizeof character.name; ++i) character.name[i] = '\0';
     beep();
 
-    put_text("\n\n1:Human 2:Elf 3:Gnome 4:Dwarf 5:Goblin 6:Half-Ogre", 13);
+    put_text("\n\n1:Human 2:Elf 3:Gnome 4:Dwarf 5:Goblin 6:Half-Ogre", LIGHT_MAGENTA);
     int16_t race = read_choice("\nSelect race: ");
     if (race == 0) return ABORTED;
     character.race = static_cast<uint8_t>(race - 1);
-    put_text(RACE_NAMES[character.race], 15);
+    put_text(RACE_NAMES[character.race], WHITE);
     beep();
 
-    put_text("\n\n1:Fighter 2:Hunter 3:Thief 4:Healer 5:Frair 6:Magician", 13);
+    put_text("\n\n1:Fighter 2:Hunter 3:Thief 4:Healer 5:Frair 6:Magician", LIGHT_MAGENTA);
     int16_t order = read_choice("\nSelect order: ");
     if (order == 0) return ABORTED;
     character.order = static_cast<uint8_t>(order - 1);
     beep();
-    put_text(ORDER_TITLES[character.order * 5], 15);
+    put_text(ORDER_TITLES[character.order * 5], WHITE);
     new_line();
     return 0;
 }

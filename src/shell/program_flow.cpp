@@ -49,14 +49,14 @@ void play_game(Character& character) {
     parsed_command.code = CMD_SHOW_ROOM;
     character_in_game = &character;
     for (;;) {
-        put_text("***\n", 7);
+        put_text("***\n", LIGHT_GREY);
         dispatch_command(character);
-        put_char('>', 10);
+        put_char('>', LIGHT_GREEN);
         read_command_line(parsed_command.line, LINE_LENGTH);
         if (parse_command(parsed_command) == CMD_LEAVE) break;
     }
     character_in_game = nullptr;
-    if (save_character(character) != 0) put_text(SAVE_FAILED_TEXT, 12);
+    if (save_character(character) != 0) put_text(SAVE_FAILED_TEXT, LIGHT_RED);
 }
 
 }  // namespace

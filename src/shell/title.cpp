@@ -29,21 +29,21 @@ void put_logo() {
         for (size_t i = 0; i < length; ++i) line[i] = row[i] == '#' ? static_cast<char>(SHADE_BLOCK) : ' ';
         line[length] = '\n';
         line[length + 1] = '\0';
-        put_text(line, 12);
+        put_text(line, LIGHT_RED);
     }
 }
 
 void put_title_screen() {
     put_logo();
     set_column(40);
-    put_text(MAKER_NOTICE, 9);
-    put_text("\n", 9);
-    put_text("\nWelcome to Velthara", 9);
-    put_text("\n1: Start New Character.", 10);
-    put_text("\n2: Play Existing Character.", 10);
-    put_text("\n3: Continue Game.\n", 10);
-    put_text("\nX: Exit\n", 10);
-    put_text("\nEnter Selection: ", 14);
+    put_text(MAKER_NOTICE, LIGHT_BLUE);
+    put_text("\n", LIGHT_BLUE);
+    put_text("\nWelcome to Velthara", LIGHT_BLUE);
+    put_text("\n1: Start New Character.", LIGHT_GREEN);
+    put_text("\n2: Play Existing Character.", LIGHT_GREEN);
+    put_text("\n3: Continue Game.\n", LIGHT_GREEN);
+    put_text("\nX: Exit\n", LIGHT_GREEN);
+    put_text("\nEnter Selection: ", YELLOW);
 }
 
 }  // namespace
@@ -53,14 +53,14 @@ const char* const MAKER_NOTICE = "Made by the Morvel team";
 int title_menu(Character& character) {
     for (;;) {
         put_title_screen();
-        Key key = read_key(0);
+        Key key = wait_key();
         new_line();
         beep();
         uint8_t ch = key_char(key);
         if (ch == ESC_CHAR || ch == 'X' || ch == 'x') return -1;
         if (ch == '1') {
             if (create_character(character) != 0) {
-                put_text("Abort\n\n", 15);
+                put_text("Abort\n\n", WHITE);
                 continue;
             }
             init_new_character(character);

@@ -59,7 +59,7 @@ void talk(const Area& area, const Character& character, const char* argument) {
         if (person == 0) break;
         if (!matches_any_word(argument, persons[person].name)) continue;
         if (persons[person].talk_text != nullptr) {
-            put_person_says(person, persons[person].talk_text, 15);
+            put_person_says(person, persons[person].talk_text, WHITE);
             new_line();
         } else {
             // The stored name fills at most its nine bytes, terminator or not.
@@ -67,11 +67,11 @@ void talk(const Area& area, const Character& character, const char* argument) {
             std::memcpy(name, character.name, sizeof character.name);
             char greeting[sizeof name + 16];
             std::snprintf(greeting, sizeof greeting, GREETING_FORMAT, name);
-            put_person_says(person, greeting, 15);
+            put_person_says(person, greeting, WHITE);
         }
         return;
     }
-    put_sentence("You don't see ", argument, " here.\n", 13, 13);
+    put_sentence("You don't see ", argument, " here.\n", LIGHT_MAGENTA, LIGHT_MAGENTA);
 }
 
 Service service_word(const char* text) {
@@ -102,9 +102,9 @@ void train(const Area& area, Character& character, const char* argument) {
         keeper_says(area, "Sorry lad, you are not ready to advance.\n");
         return;
     }
-    put_person_text(area.persons[0], " nods his head approvally.\n", 9);
-    put_text("***\n", 7);
-    put_text(TRAINING_TEXT, 10);
+    put_person_text(area.persons[0], " nods his head approvally.\n", LIGHT_BLUE);
+    put_text("***\n", LIGHT_GREY);
+    put_text(TRAINING_TEXT, LIGHT_GREEN);
 
     character.level = add_one(character.level);
 
@@ -136,8 +136,8 @@ void ride(const Area& area, Character& character, const char* argument) {
     }
     const Exit& way = area.exits[0];
     keeper_says(area, "Thank you, enjoy your ride.\n");
-    put_text("***\n", 7);
-    put_text(text_or_empty(way.text), 10);
+    put_text("***\n", LIGHT_GREY);
+    put_text(text_or_empty(way.text), LIGHT_GREEN);
     new_line();
     character.map = way.map;
     character.area = way.area;
@@ -149,8 +149,8 @@ void serve_tavern(const Area& area, Character& /*character*/, const char* argume
         return;
     }
     switch (service_word(argument)) {
-    case SERVICE_DRINK: put_text("A waitress bring you a drink.\n", 9); break;
-    case SERVICE_MEAL: put_text("A waitress bring you a nice hot meal.\n", 9); break;
+    case SERVICE_DRINK: put_text("A waitress bring you a drink.\n", LIGHT_BLUE); break;
+    case SERVICE_MEAL: put_text("A waitress bring you a nice hot meal.\n", LIGHT_BLUE); break;
     default: keeper_says(area, "I don't understand.\n"); break;
     }
 }
@@ -162,10 +162,10 @@ void serve_temple(const Area& area, Character& character, const char* argument) 
     }
     switch (service_word(argument)) {
     case SERVICE_HEAL:
-        put_text("You enter the temple and come out fully healed.\n", 9);
+        put_text("You enter the temple and come out fully healed.\n", LIGHT_BLUE);
         character.health = character.health_max;
         break;
-    case SERVICE_CURE: put_text("You enter the temple and come out healthly.\n", 9); break;
+    case SERVICE_CURE: put_text("You enter the temple and come out healthly.\n", LIGHT_BLUE); break;
     default: keeper_says(area, "I don't understand.\n"); break;
     }
 }

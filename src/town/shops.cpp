@@ -44,8 +44,8 @@ void put_cell_text(const char* text, int width) {
 
 // The end of a purchase or sale line: the price and " gold coins.".
 void put_price(uint16_t price) {
-    put_unsigned(price, 15);
-    put_text(" gold coins.\n", 13);
+    put_unsigned(price, WHITE);
+    put_text(" gold coins.\n", LIGHT_MAGENTA);
 }
 
 }  // namespace
@@ -76,7 +76,7 @@ void put_table_row(int name_width, int price_width, const char* left_text, const
 void list_stock(const Area& area) {
     const Text list = area.index_list;
     if (list == nullptr) {
-        put_text("There is crap here.\n", 13);
+        put_text("There is crap here.\n", LIGHT_MAGENTA);
         return;
     }
     const int count = list_count(list);
@@ -129,23 +129,23 @@ void buy(const Area& area, Character& character, const char* argument) {
     }
     const uint16_t price = item_types[chosen].price;
     if (price > character.gold) {
-        put_text("You don't have that much gold!\n", 13);
+        put_text("You don't have that much gold!\n", LIGHT_MAGENTA);
         return;
     }
     if (!add_to_pack(character, chosen)) return;
-    put_sentence_with_article("You just brought ", item_name(chosen), " for ", 13, 15);
+    put_sentence_with_article("You just brought ", item_name(chosen), " for ", LIGHT_MAGENTA, WHITE);
     put_price(price);
     character.gold -= price;
 }
 
 void sell(const Area& area, Character& character, const char* argument) {
     if (is_empty(argument)) {
-        put_text("You need to specify an item.\n", 13);
+        put_text("You need to specify an item.\n", LIGHT_MAGENTA);
         return;
     }
     const uint8_t carried = find_in_pack(character, argument);
     if (carried == 0) {
-        put_text("You don't have that item.\n", 13);
+        put_text("You don't have that item.\n", LIGHT_MAGENTA);
         return;
     }
     const int count = list_count(area.index_list);
@@ -159,16 +159,16 @@ void sell(const Area& area, Character& character, const char* argument) {
         return;
     }
     if (matches > 1) {
-        put_text("Please be more specific.\n", 13);
+        put_text("Please be more specific.\n", LIGHT_MAGENTA);
         return;
     }
     const uint16_t price = item_types[carried].price;
     if (!town_detail::room_for(character.gold, price)) {
-        put_text(town_detail::PURSE_FULL_TEXT, 13);
+        put_text(town_detail::PURSE_FULL_TEXT, LIGHT_MAGENTA);
         return;
     }
     remove_from_pack(character, carried);
-    put_sentence_with_article("You just sold ", item_name(carried), " for ", 13, 15);
+    put_sentence_with_article("You just sold ", item_name(carried), " for ", LIGHT_MAGENTA, WHITE);
     put_price(price);
     character.gold = add_gold(character.gold, price);
 }

@@ -16,7 +16,7 @@ inline bool is_empty(const char* text) { return text == nullptr || text[0] == '\
 inline const char* item_name(uint8_t item) { return text_or_empty(item_types[item].name); }
 
 // The area's first person, its keeper, answers in white; a place without one still answers.
-inline void keeper_says(const Area& area, const char* text) { put_person_says(area.persons[0], text, 15); }
+inline void keeper_says(const Area& area, const char* text) { put_person_says(area.persons[0], text, WHITE); }
 
 // Whether the purse takes the amount whole: coins that would not fit are refused, never lost.
 inline bool room_for(uint32_t purse, uint64_t amount) { return amount <= UINT32_MAX - purse; }

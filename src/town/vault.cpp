@@ -35,16 +35,16 @@ void deposit(Character& character, const char* argument) {
         return;
     }
     if (amount < 0 || amount > character.gold) {
-        put_text("You don't have that much gold!\n", 13);
+        put_text("You don't have that much gold!\n", LIGHT_MAGENTA);
         return;
     }
     if (!room_for(character.vault_gold, static_cast<uint64_t>(amount))) {
-        put_text("Your vault can't hold that much gold!\n", 13);
+        put_text("Your vault can't hold that much gold!\n", LIGHT_MAGENTA);
         return;
     }
-    put_text("You deposit ", 13);
-    put_text(argument, 15);
-    put_text(" gold coins in your vault.\n", 13);
+    put_text("You deposit ", LIGHT_MAGENTA);
+    put_text(argument, WHITE);
+    put_text(" gold coins in your vault.\n", LIGHT_MAGENTA);
     character.gold -= static_cast<uint32_t>(amount);
     character.vault_gold = add_gold(character.vault_gold, static_cast<uint64_t>(amount));
 }
@@ -56,44 +56,44 @@ void withdraw(Character& character, const char* argument) {
         return;
     }
     if (amount < 0 || amount > character.vault_gold) {
-        put_text("You don't have that much gold!\n", 13);
+        put_text("You don't have that much gold!\n", LIGHT_MAGENTA);
         return;
     }
     if (!room_for(character.gold, static_cast<uint64_t>(amount))) {
-        put_text(town_detail::PURSE_FULL_TEXT, 13);
+        put_text(town_detail::PURSE_FULL_TEXT, LIGHT_MAGENTA);
         return;
     }
-    put_text("You withdraw ", 13);
-    put_text(argument, 15);
-    put_text(" gold coins from your vault.\n", 13);
+    put_text("You withdraw ", LIGHT_MAGENTA);
+    put_text(argument, WHITE);
+    put_text(" gold coins from your vault.\n", LIGHT_MAGENTA);
     character.gold = add_gold(character.gold, static_cast<uint64_t>(amount));
     character.vault_gold -= static_cast<uint32_t>(amount);
 }
 
 void store_item(Character& character, const char* argument) {
     if (is_empty(argument)) {
-        put_text("Please enter proper amount or item.\n", 13);
+        put_text("Please enter proper amount or item.\n", LIGHT_MAGENTA);
         return;
     }
     const uint8_t item = find_in_pack(character, argument);
     if (item == 0) {
-        put_text("You don't have that item.\n", 13);
+        put_text("You don't have that item.\n", LIGHT_MAGENTA);
         return;
     }
     int slot = 0;
     while (slot < VAULT_SLOTS && character.vault_items[slot] != 0) ++slot;
     if (slot == VAULT_SLOTS) {
-        put_text("You vault is full of items.\n", 11);
+        put_text("You vault is full of items.\n", LIGHT_CYAN);
         return;
     }
     remove_from_pack(character, item);
-    put_sentence("You store your ", item_name(item), " into the vaults.\n", 11, 15);
+    put_sentence("You store your ", item_name(item), " into the vaults.\n", LIGHT_CYAN, WHITE);
     character.vault_items[slot] = item;
 }
 
 void retrieve_item(Character& character, const char* argument) {
     if (is_empty(argument)) {
-        put_text("Please enter proper amount or item.\n", 13);
+        put_text("Please enter proper amount or item.\n", LIGHT_MAGENTA);
         return;
     }
     int slot = VAULT_SLOTS - 1;
@@ -102,34 +102,34 @@ void retrieve_item(Character& character, const char* argument) {
         --slot;
     }
     if (slot < 0) {
-        put_text("You can't seem to find that item in your vault.\n", 13);
+        put_text("You can't seem to find that item in your vault.\n", LIGHT_MAGENTA);
         return;
     }
     const uint8_t item = character.vault_items[slot];
     if (!add_to_pack(character, item)) return;
-    put_sentence("You remove your ", item_name(item), " from the vaults.\n", 11, 15);
+    put_sentence("You remove your ", item_name(item), " from the vaults.\n", LIGHT_CYAN, WHITE);
     for (int i = slot; i < VAULT_SLOTS - 1; ++i) character.vault_items[i] = character.vault_items[i + 1];
     character.vault_items[VAULT_SLOTS - 1] = 0;
 }
 
 void show_balance(const Character& character) {
-    put_text("You have ", 13);
-    put_unsigned(character.vault_gold, 15);
-    put_text(" gold coins in the vault.\n", 13);
+    put_text("You have ", LIGHT_MAGENTA);
+    put_unsigned(character.vault_gold, WHITE);
+    put_text(" gold coins in the vault.\n", LIGHT_MAGENTA);
 
-    put_text("You have ", 11);
+    put_text("You have ", LIGHT_CYAN);
     bool any = false;
     for (int i = 0; i < VAULT_SLOTS; ++i) {
         const uint8_t item = character.vault_items[i];
         if (item == 0) continue;
         any = true;
-        if (i > 0) put_text(", ", 11);
-        if (i == VAULT_SLOTS - 1 || (i > 0 && character.vault_items[i + 1] == 0)) put_text("and ", 11);
-        put_article(item_name(item)[0], 11);
-        put_name_lowered(item_name(item), 15);
+        if (i > 0) put_text(", ", LIGHT_CYAN);
+        if (i == VAULT_SLOTS - 1 || (i > 0 && character.vault_items[i + 1] == 0)) put_text("and ", LIGHT_CYAN);
+        put_article(item_name(item)[0], LIGHT_CYAN);
+        put_name_lowered(item_name(item), WHITE);
     }
-    if (!any) put_text("crap", 11);
-    put_text(" in your vault.\n", 11);
+    if (!any) put_text("crap", LIGHT_CYAN);
+    put_text(" in your vault.\n", LIGHT_CYAN);
 }
 
 }  // namespace morvel

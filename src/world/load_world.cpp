@@ -18,7 +18,7 @@ void load_world() {
         if (message != nullptr) exit_with_message(message);
     } while (find_next_file() == 0);
     host().write_plain("Press a key...");
-    read_key(0);
+    wait_key();
 }
 
 }  // namespace morvel

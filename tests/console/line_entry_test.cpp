@@ -43,12 +43,12 @@ protected:
 };
 
 TEST_F(LineEntry, ReadKeyPeekLeavesKeyQueued) {
-    EXPECT_EQ(read_key(1), 0);
+    EXPECT_FALSE(key_waiting());
     keys({make_key(0x1E, 'a')});
-    EXPECT_EQ(read_key(1), 1);
-    EXPECT_EQ(read_key(1), 1);
-    EXPECT_EQ(read_key(0), make_key(0x1E, 'a'));
-    EXPECT_EQ(read_key(1), 0);
+    EXPECT_TRUE(key_waiting());
+    EXPECT_TRUE(key_waiting());
+    EXPECT_EQ(wait_key(), make_key(0x1E, 'a'));
+    EXPECT_FALSE(key_waiting());
 }
 
 TEST_F(LineEntry, ReadTextRules) {
@@ -251,7 +251,7 @@ TEST_F(LineEntry, QuitWhileWaiting) {
         throw ProgramLeft("saved");
     });
     try {
-        read_key(0);
+        wait_key();
         FAIL();
     } catch (const ProgramLeft& left) {
         EXPECT_STREQ(left.what(), "saved");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "support/fake_host.h"
@@ -176,6 +177,33 @@ TEST_F(TextOutput, ExitPresentsThenLeaves) {
     } catch (const testing::ProgramLeft& left) {
         EXPECT_STREQ(left.what(), "bye");
     }
+}
+
+// A host that records what each present showed: the dirty rows and scrolls it was given.
+class RecordingHost : public FakeHost {
+public:
+    std::vector<std::string> shown;
+    void present(const Screen& s) override {
+        std::string marks;
+        for (bool d : s.dirty) marks += d ? '#' : '.';
+        shown.push_back(marks + " scrolls " + std::to_string(s.scrolls) + " rows " +
+                        std::to_string(s.scroll_top) + ".." + std::to_string(s.scroll_bottom));
+    }
+};
+
+TEST(Present, TheHostSeesTheMarksAndTheConsoleClearsThemAfterwards) {
+    RecordingHost host;
+    set_up_game_screen(host);
+    present_screen();
+    put_chars_at(0, 3, "x");
+    go_to(1, 23);
+    put_char('\n', 7);
+    present_screen();
+    present_screen();
+    ASSERT_EQ(host.shown.size(), 3u);
+    EXPECT_EQ(host.shown[0], std::string(25, '#') + " scrolls 0 rows 0..0");
+    EXPECT_EQ(host.shown[1], std::string(".##") + std::string(21, '#') + "." + " scrolls 1 rows 1..23");
+    EXPECT_EQ(host.shown[2], std::string(25, '.') + " scrolls 0 rows 1..23");
 }
 
 }  // namespace

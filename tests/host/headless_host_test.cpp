@@ -72,7 +72,7 @@ TEST_F(HeadlessRun, OneBatchPerWaitThenEndOfScript) {
     std::string got;
     EXPECT_THROW(
         for (;;) {
-            Key k = read_key(0);
+            Key k = wait_key();
             got += static_cast<char>(key_char(k));
             put_char(static_cast<char>(key_char(k)), 7);
         },
@@ -160,7 +160,7 @@ TEST_F(HeadlessRun, PlainOutputTonesAndWaitsBeforeTextMode) {
     host.start();
     host.write_plain("LoaDiNG: TOWN.MRV\n");
     host.write_plain("Press a key...");
-    EXPECT_EQ(read_key(0), 0x1C0D);
+    EXPECT_EQ(wait_key(), 0x1C0D);
     beep();
     host.write_plain("half");
     host.tone(440, 5);
@@ -181,8 +181,8 @@ TEST_F(HeadlessRun, LeaveWritesTheMessageAtTheCursorInLightBlue) {
     EXPECT_EQ(lines[4].substr(75), "Morve");
     EXPECT_EQ(lines[5].substr(0, 12), "l v0.5\u00DF bye");
     EXPECT_EQ(lines[26], "--- cursor at column 11, row 4 ---");
-    EXPECT_EQ(screen.cells[3][75].attr, 9);
-    EXPECT_EQ(screen.cells[4][0].attr, 9);
+    EXPECT_EQ(host.final_screen().cells[3][75].attr, 9);
+    EXPECT_EQ(host.final_screen().cells[4][0].attr, 9);
 }
 
 TEST_F(HeadlessRun, LeaveAtTheBottomScrollsTheWholeScreen) {
@@ -194,10 +194,11 @@ TEST_F(HeadlessRun, LeaveAtTheBottomScrollsTheWholeScreen) {
     go_to(0, 24);
     put_text("", 7);
     EXPECT_THROW(exit_with_message("one\ntwo"), RunEnded);
-    EXPECT_EQ(screen.cells[0][0].ch, 'n');
-    EXPECT_EQ(screen.cells[23][0].ch, 'o');
-    EXPECT_EQ(screen.cells[24][0].ch, 't');
-    EXPECT_EQ(screen.cursor_y, 24);
+    const Screen& last = host.final_screen();
+    EXPECT_EQ(last.cells[0][0].ch, 'n');
+    EXPECT_EQ(last.cells[23][0].ch, 'o');
+    EXPECT_EQ(last.cells[24][0].ch, 't');
+    EXPECT_EQ(last.cursor_y, 24);
 }
 
 TEST_F(HeadlessRun, LeaveBeforeTextModeIsPlainOutput) {
@@ -212,7 +213,7 @@ TEST_F(HeadlessRun, AttributesWhenAsked) {
     TestHost host(script_of("k\n"), out_, true);
     install_host(&host);
     game_screen();
-    EXPECT_EQ(read_key(0), 0x256B);
+    EXPECT_EQ(wait_key(), 0x256B);
     std::vector<std::string> lines = lines_of(out_.str());
     ASSERT_EQ(lines.size(), 52u);
     EXPECT_EQ(lines[50].substr(0, 4), "3030");

@@ -34,11 +34,7 @@ public:
 
     void write_plain(const char* text) override { plain += text; }
     void set_text_mode() override { text_mode = true; }
-    void present(Screen& s) override {
-        for (bool& d : s.dirty) d = false;
-        s.cursor_moved = false;
-        s.scrolls = 0;
-    }
+    void present(const Screen&) override {}
     bool key_waiting() override { return !keys.empty(); }
     uint16_t read_key() override {
         if (keys.empty()) throw ProgramLeft("out of keys");

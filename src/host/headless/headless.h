@@ -42,7 +42,7 @@ public:
 
     void write_plain(const char* text) override;
     void set_text_mode() override;
-    void present(Screen& screen) override;
+    void present(const Screen& screen) override;
     bool key_waiting() override;
     uint16_t read_key() override;
     bool wait_for_key(int timeout_ms) override;
@@ -53,6 +53,9 @@ public:
     void tone(uint16_t hz, uint16_t ms) override;
     [[noreturn]] void leave(const char* message) override;
 
+    // The last screen of a run in text mode, with the message of leave() on it.
+    const Screen& final_screen() const { return final_screen_; }
+
 protected:
     // The end of the run: flushes the output and exits with status 0.
     [[noreturn]] virtual void end_program();
@@ -61,8 +64,9 @@ private:
     void await(bool timed);
     bool carry_out(const ScriptStep& step);
     void dump(const char* reason);
+    void dump(const Screen& shown, const char* reason);
     void emit(const std::string& text);
-    void write_at_cursor(const char* message);
+    static void write_at_cursor(Screen& s, const char* message);
 
     std::vector<ScriptStep> script_;
     size_t next_step_ = 0;
@@ -74,7 +78,8 @@ private:
     bool dumped_this_wait_ = false;
     int dumps_ = 0;
     std::string last_dumped_;  // the cells and cursor of the last dump, to see a change
-    Screen* screen_ = nullptr;
+    const Screen* screen_ = nullptr;
+    Screen final_screen_;
     uint64_t milliseconds_ = 0;  // virtual time since midnight
 };
 

@@ -11,7 +11,6 @@ namespace morvel {
 namespace {
 
 constexpr uint64_t DAY_MS = 24ull * 3600ull * 1000ull;
-constexpr uint8_t LIGHT_BLUE = 9;
 
 }  // namespace
 
@@ -29,9 +28,10 @@ void HeadlessHost::emit(const std::string& text) {
     at_line_start_ = text.back() == '\n';
 }
 
-void HeadlessHost::dump(const char* reason) {
+void HeadlessHost::dump(const char* reason) { dump(screen_ != nullptr ? *screen_ : screen, reason); }
+
+void HeadlessHost::dump(const Screen& shown, const char* reason) {
     if (!at_line_start_) emit("\n");
-    const Screen& shown = screen_ != nullptr ? *screen_ : screen;
     emit(dump_screen(shown, ++dumps_, reason, attrs_));
     last_dumped_ = dump_screen(shown, 0, "", true);
 }
@@ -96,12 +96,7 @@ void HeadlessHost::write_plain(const char* text) {
 
 void HeadlessHost::set_text_mode() { text_mode_ = true; }
 
-void HeadlessHost::present(Screen& shown) {
-    screen_ = &shown;
-    for (bool& d : shown.dirty) d = false;
-    shown.cursor_moved = false;
-    shown.scrolls = 0;
-}
+void HeadlessHost::present(const Screen& shown) { screen_ = &shown; }
 
 bool HeadlessHost::key_waiting() { return !queue_.empty(); }
 
@@ -136,8 +131,7 @@ void HeadlessHost::tone(uint16_t hz, uint16_t ms) {
 
 // The message as a PC's own text output writes it: light blue at the hardware cursor, the cursor
 // moving on, wrapping at the row's end and scrolling the whole screen at its bottom.
-void HeadlessHost::write_at_cursor(const char* message) {
-    Screen& s = screen_ != nullptr ? *screen_ : screen;
+void HeadlessHost::write_at_cursor(Screen& s, const char* message) {
     int x = s.cursor_x < 0 || s.cursor_x >= SCREEN_COLUMNS ? 0 : s.cursor_x;
     int y = s.cursor_y < 0 || s.cursor_y >= SCREEN_ROWS ? 0 : s.cursor_y;
     auto next_row = [&] {
@@ -166,8 +160,10 @@ void HeadlessHost::write_at_cursor(const char* message) {
 void HeadlessHost::leave(const char* message) {
     if (message == nullptr) message = "";
     if (text_mode_) {
-        write_at_cursor(message);
-        dump("program ended");
+        // The program's screen stays its own: the message goes onto the last picture of it.
+        final_screen_ = screen_ != nullptr ? *screen_ : screen;
+        write_at_cursor(final_screen_, message);
+        dump(final_screen_, "program ended");
     } else {
         emit(message);
         if (!at_line_start_) emit("\n");

@@ -26,16 +26,12 @@ void CellScreen::start(bool utf8) {
     if (too_small_) show_size_request();
 }
 
-void CellScreen::show(Screen& shown_screen) {
+void CellScreen::show(const Screen& shown_screen) {
     std::memcpy(grid_, shown_screen.cells, sizeof grid_);
     cursor_x_ = shown_screen.cursor_x;
     cursor_y_ = shown_screen.cursor_y;
-    bool dirty[SCREEN_ROWS];
-    std::memcpy(dirty, shown_screen.dirty, sizeof dirty);
+    const bool* dirty = shown_screen.dirty;
     int scrolls = shown_screen.scrolls;
-    for (bool& d : shown_screen.dirty) d = false;
-    shown_screen.cursor_moved = false;
-    shown_screen.scrolls = 0;
 
     if (too_small_) {
         full_redraw_ = true;

@@ -11,9 +11,9 @@ class CellScreen {
 public:
     // After ncurses has started: colours and the terminal's size.
     void start(bool utf8);
-    // Takes the grid, the cursor, the dirty rows and the scrolls of a present, and clears the
-    // screen's marks; draws what changed (everything, when a full redraw is due).
-    void show(Screen& shown_screen);
+    // Takes the grid, the cursor, the dirty rows and the scrolls of a present; draws what
+    // changed (everything, when a full redraw is due).
+    void show(const Screen& shown_screen);
     // The terminal's size changed: the request while it is too small, else everything again.
     void resized();
     // Everything is drawn anew at the next show (after the terminal was given back a while).

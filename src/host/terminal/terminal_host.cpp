@@ -141,15 +141,9 @@ public:
         cells_.start(utf8_);
     }
 
-    void present(Screen& shown) override {
+    void present(const Screen& shown) override {
         service();
-        if (text_mode_ && !gone_) {
-            cells_.show(shown);
-        } else {
-            for (bool& d : shown.dirty) d = false;
-            shown.cursor_moved = false;
-            shown.scrolls = 0;
-        }
+        if (text_mode_ && !gone_) cells_.show(shown);
     }
 
     bool key_waiting() override {
