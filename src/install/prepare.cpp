@@ -34,17 +34,25 @@ std::string play_path_of_environment() {
     return bundled_play_path(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 }
 
+// The installed world's path as shown; where the program's own path cannot be read, the
+// place it has under any prefix.
+std::string shown_world(const std::string& world) { return world.empty() ? "share/morvel/world" : world; }
+
+// With bundled: the player's copy made on first use and entered; the reason when that fails.
+std::string enter_bundled_world() {
+    const std::string play = play_path_of_environment();
+    if (play.empty()) return "cannot tell where your own directory is: no XDG_DATA_HOME, HOME or home directory";
+    std::string message;
+    if (!make_play_directory(installed_world_path(), play, message)) return message;
+    if (::chdir(play.c_str()) != 0) return "cannot enter " + play + ": " + std::strerror(errno);
+    return "";
+}
+
 }  // namespace
 
 bool prepare_world(const char* program, bool bundled) {
     if (bundled) {
-        const std::string play = play_path_of_environment();
-        std::string message;
-        if (play.empty()) {
-            message = "cannot tell where your own directory is: neither XDG_DATA_HOME nor HOME is set";
-        } else if (make_play_directory(installed_world_path(), play, message) && ::chdir(play.c_str()) != 0) {
-            message = "cannot enter " + play + ": " + std::strerror(errno);
-        }
+        const std::string message = enter_bundled_world();
         if (!message.empty()) {
             std::fprintf(stderr, "%s: %s\n", program, message.c_str());
             return false;
@@ -65,22 +73,23 @@ std::string world_hint(const char* program, bool bundled) {
     if (bundled) {
         std::error_code error;
         const std::string here = std::filesystem::current_path(error).string();
-        if (present) return "Your copy of the bundled world, " + here + ", has no world files: copy those of " + world + " into it.";
-        return "Your copy of the bundled world, " + here + ", has no world files.";
+        const std::string copy = "Your copy of the bundled world, " + here;
+        if (!present) return copy + ", has no world files.";
+        return copy + ", has no world files: copy those of " + world + " into it.";
     }
     if (present) return "The bundled world is in " + world + ": play it with " + program + " --bundled";
-    return "No bundled world is installed beside this program (in " + (world.empty() ? std::string("share/morvel/world") : world) +
-           "): start " + program + " in a directory of world files.";
+    return "No bundled world is installed beside this program (in " + shown_world(world) + "): start " +
+           program + " in a directory of world files.";
 }
 
 std::string help_world_text(const char* program) {
     const std::string world = installed_world_path();
     const std::string play = play_path_of_environment();
-    const std::string p = program;
-    std::string text = "The bundled world of Velthara is installed in\n  " + (world.empty() ? "share/morvel/world" : world);
+    std::string text = "The bundled world of Velthara is installed in\n  " + shown_world(world);
     text += installed_world_present(world) ? "\n" : "  (not there: this program is not installed)\n";
-    text += p + " --bundled plays it in a directory of your own, made on first use with a copy of it:\n  " +
-            (play.empty() ? "$XDG_DATA_HOME/morvel/velthara" : play) + "\n";
+    text += std::string(program) + " --bundled plays it in a directory of your own, made on first use";
+    text += " with a copy of it:\n  ";
+    text += (play.empty() ? "$XDG_DATA_HOME/morvel/velthara" : play) + "\n";
     text += "Your characters are kept there, and the world files you edit there are never replaced.\n";
     return text;
 }
