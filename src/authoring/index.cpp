@@ -6,8 +6,8 @@ namespace morvel {
 long record_key(char letter, int map, int index) { return (static_cast<long>(letter) * 4 + map) * 1024 + index; }
 
 long field_key(char letter, int map, int index, int code) {
-    if (code == 6) code = 3;
-    if (code == 54) index = 0;  // the one help topic count
+    if (code == CODE_AREA_INDEX_LIST) code = CODE_AREA_LIST;
+    if (code == CODE_HELP_COUNT) index = 0;  // the one help topic count
     return record_key(letter, map, index) * 100 + code;
 }
 

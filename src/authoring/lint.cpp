@@ -15,8 +15,6 @@ namespace morvel {
 namespace {
 
 constexpr int WINDOW_COLUMNS = 77;
-const char* const DIRECTION_NAMES[EXIT_SLOTS] = {"up",   "southwest", "south", "southeast", "west",
-                                                 "down", "east",      "northwest", "north", "northeast"};
 
 struct Lint {
     const LoadedWorld& world;
@@ -80,9 +78,9 @@ void check_exits(Lint& lint) {
             const Exit& exit = area.exits[slot];
             const bool ride = slot == 0 && area.type == AREA_RIDES;
             if (exit.state != EXIT_OPEN && !ride) continue;
-            if (!is_described(lint.index, 'A', exit.map, exit.area) && lint.index.fields.count(field_key('A', map, a, 10 + slot))) {
-                lint.warn(field_place(lint.index, 'A', map, a, 10 + slot),
-                          std::string(ride ? "the ride" : "the way ") + (ride ? "" : DIRECTION_NAMES[slot]) + " from " +
+            if (!is_described(lint.index, 'A', exit.map, exit.area) && lint.index.fields.count(field_key('A', map, a, exit_code(slot)))) {
+                lint.warn(field_place(lint.index, 'A', map, a, exit_code(slot)),
+                          std::string(ride ? "the ride" : "the way ") + (ride ? "" : DIRECTIONS[slot].name) + " from " +
                               area_label(map, a) + " leads to " + area_label(exit.map, exit.area) +
                               ", which no file describes");
             }
@@ -92,7 +90,7 @@ void check_exits(Lint& lint) {
 
 void check_lists(Lint& lint) {
     for_each_described_area(lint.index, [&](int map, int a, const Area& area) {
-        const Place place = field_place(lint.index, 'A', map, a, 6);
+        const Place place = field_place(lint.index, 'A', map, a, CODE_AREA_INDEX_LIST);
         if (area.type == AREA_SHOP) {
             if (area.index_list == nullptr) {
                 lint.warn(block_place(lint.index, 'A', map, a),
@@ -130,7 +128,7 @@ void check_services_and_persons(Lint& lint) {
         if (is_service(area.type) && area.persons[0] == 0) {
             lint.warn(block, "the service of " + area_label(map, a) + " has no keeper: its first person slot is empty");
         }
-        const Place persons_place = field_place(lint.index, 'A', map, a, 5);
+        const Place persons_place = field_place(lint.index, 'A', map, a, CODE_AREA_PERSONS);
         for (int slot = 0; slot < PERSON_SLOTS; ++slot) {
             const uint8_t person = area.persons[slot];
             if (person == 0) {
@@ -153,7 +151,7 @@ void check_services_and_persons(Lint& lint) {
 void check_reachable(Lint& lint) {
     std::set<int> seen;
     std::deque<int> queue;
-    for (int start : {1, 51}) {
+    for (int start : {FIGHTERS_START.area, OTHERS_START.area}) {
         if (seen.insert(start).second) queue.push_back(start);
     }
     while (!queue.empty()) {
@@ -183,12 +181,12 @@ void check_expected_records(Lint& lint) {
         const char* why;
     };
     const Expected expected[] = {
-        {'A', 1, "area 1 of map 0, where Fighters, Hunters and Thieves start"},
-        {'A', 51, "area 51 of map 0, where Healers, Frairs and Magicians start"},
-        {'I', 1, "item 1, the first starting weapon"},
-        {'I', 2, "item 2, the second starting weapon"},
-        {'I', 30, "item 30, the first starting armour"},
-        {'I', 40, "item 40, the second starting armour"},
+        {'A', FIGHTERS_START.area, "area 1 of map 0, where Fighters, Hunters and Thieves start"},
+        {'A', OTHERS_START.area, "area 51 of map 0, where Healers, Frairs and Magicians start"},
+        {'I', FIGHTERS_START.weapon, "item 1, the first starting weapon"},
+        {'I', OTHERS_START.weapon, "item 2, the second starting weapon"},
+        {'I', FIGHTERS_START.armour, "item 30, the first starting armour"},
+        {'I', OTHERS_START.armour, "item 40, the second starting armour"},
         {'H', 0, "help topic 0, the general help"},
     };
     for (const Expected& e : expected) {
@@ -223,7 +221,7 @@ void check_remarks_and_repeats(Lint& lint) {
 void check_widths(Lint& lint) {
     for_each_described_area(lint.index, [&](int map, int a, const Area& area) {
         if (widest_line(area.name, std::strlen("You're ")) > WINDOW_COLUMNS) {
-            lint.warn(field_place(lint.index, 'A', map, a, 1),
+            lint.warn(field_place(lint.index, 'A', map, a, CODE_AREA_NAME),
                       "the name of " + area_label(map, a) + " makes \"You're ...\" wider than the 77 columns of the window");
         }
         if (area.type >= AREA_ARENA) return;
@@ -234,13 +232,13 @@ void check_widths(Lint& lint) {
             width += (shown++ != 0 ? std::strlen(", and ") : 0) + std::strlen(text_or_empty(persons[person].name));
         }
         if (shown != 0 && width + std::strlen(" is here.") > WINDOW_COLUMNS) {
-            lint.warn(field_place(lint.index, 'A', map, a, 5),
+            lint.warn(field_place(lint.index, 'A', map, a, CODE_AREA_PERSONS),
                       "the names of the persons of " + area_label(map, a) + " make their line wider than the 77 columns of the window");
         }
     });
     for (int topic = 0; topic < HELP_TOPIC_SLOTS; ++topic) {
         if (widest_line(help_topics[topic].keyword, 0) > WINDOW_COLUMNS) {
-            lint.warn(field_place(lint.index, 'H', 0, topic, 51),
+            lint.warn(field_place(lint.index, 'H', 0, topic, CODE_HELP_KEYWORD),
                       "the keyword of help topic " + std::to_string(topic) + " is wider than the 77 columns of the window");
         }
     }

@@ -11,7 +11,6 @@ namespace morvel {
 
 namespace {
 
-const char* const SHORT_DIRECTIONS[EXIT_SLOTS] = {"u", "sw", "s", "se", "w", "d", "e", "nw", "n", "ne"};
 constexpr size_t LABEL_LINE = 24;
 
 struct Look {
@@ -84,7 +83,7 @@ std::string world_dot(const LoadedWorld& world) {
             dot << "    " << node_id(map, a) << " [label=\"" << a << "\\n" << label_text(area.name) << "\", shape=" << look.shape
                 << ", fillcolor=\"" << look.fill << "\", fontcolor=" << look.font << "];\n";
             for (int slot = 0; slot < EXIT_SLOTS; ++slot) {
-                if (!index.fields.count(field_key('A', map, a, 10 + slot))) continue;  // no file wrote it
+                if (!index.fields.count(field_key('A', map, a, exit_code(slot)))) continue;  // no file wrote it
                 const Exit& exit = area.exits[slot];
                 const bool ride = slot == 0 && area.type == AREA_RIDES;
                 const bool self = exit.map == map && exit.area == a;
@@ -92,7 +91,7 @@ std::string world_dot(const LoadedWorld& world) {
                 if (!ride && exit.state != EXIT_OPEN && (self || nowhere)) continue;  // a refusal, not a way
                 if (!is_described(index, 'A', exit.map, exit.area)) missing.insert({exit.map, exit.area});
                 edges << "  " << node_id(map, a) << " -> " << node_id(exit.map, exit.area) << " [label=\""
-                      << (ride ? "ride" : SHORT_DIRECTIONS[slot]) << "\"";
+                      << (ride ? "ride" : DIRECTIONS[slot].short_name) << "\"";
                 if (ride) {
                     edges << ", style=bold, penwidth=2";
                 } else if (exit.state != EXIT_OPEN) {

@@ -11,9 +11,6 @@ namespace morvel {
 
 namespace {
 
-const char* const DIRECTION_NAMES[EXIT_SLOTS] = {"up",   "southwest", "south",     "southeast", "west",
-                                                 "down", "east",      "northwest", "north",     "northeast"};
-
 // Direction codes 1 to 10 name the exit slots; Up (10) is slot 0.
 int exit_slot(uint8_t direction) { return direction == CMD_UP ? 0 : direction; }
 
@@ -36,7 +33,7 @@ void look(const ParsedCommand& command, const Area& area, const Character& chara
     } else if (is_direction(command.direction)) {
         int slot = exit_slot(command.direction);
         put_text("You're looking ", LIGHT_GREEN);
-        put_text(DIRECTION_NAMES[slot], LIGHT_GREEN);
+        put_text(DIRECTIONS[slot].name, LIGHT_GREEN);
         put_text(".\n***\n", LIGHT_GREY);
         uint8_t seen_map = 0;
         uint8_t seen_area = 0;

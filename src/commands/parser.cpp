@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "commands/commands.h"
+#include "world/world.h"  // the direction table only
 
 namespace morvel {
 
@@ -13,13 +14,6 @@ namespace {
 struct WordCode {
     const char* word;
     uint8_t code;
-};
-
-const WordCode DIRECTION_WORDS[] = {
-    {"SW", 1}, {"SouthWest", 1}, {"S", 2}, {"South", 2}, {"SE", 3}, {"SouthEast", 3},
-    {"W", 4},  {"West", 4},      {"D", 5}, {"Down", 5},  {"E", 6},  {"East", 6},
-    {"NW", 7}, {"NorthWest", 7}, {"N", 8}, {"North", 8}, {"NE", 9}, {"NorthEast", 9},
-    {"U", CMD_UP}, {"UP", CMD_UP},
 };
 
 const WordCode COMMAND_WORDS[] = {
@@ -73,7 +67,15 @@ void append_argument(char* argument, size_t& length, const char* text) {
 
 }  // namespace
 
-uint8_t direction_code(const char* word) { return find_code(DIRECTION_WORDS, std::size(DIRECTION_WORDS), word); }
+// A direction's short name or name, in any case: the code of its exit slot (slot 0, up, is CMD_UP).
+uint8_t direction_code(const char* word) {
+    for (int slot = 0; slot < EXIT_SLOTS; ++slot) {
+        const Direction& direction = DIRECTIONS[slot];
+        if (same_word(word, direction.short_name) || same_word(word, direction.name))
+            return slot == 0 ? CMD_UP : static_cast<uint8_t>(slot);
+    }
+    return CMD_NONE;
+}
 
 uint8_t command_code(const char* word) { return find_code(COMMAND_WORDS, std::size(COMMAND_WORDS), word); }
 

@@ -75,6 +75,9 @@ extern uint32_t random_state;
 constexpr int FOUND_NAME_SIZE = 256;
 extern char found_name[FOUND_NAME_SIZE];
 
+// Plain text output before the screen is taken over (the loader's lines).
+void write_plain(const char* text);
+
 // Screen operations.
 void set_video_mode(uint8_t mode);
 void clear_screen();
@@ -118,19 +121,55 @@ constexpr uint8_t key_char(Key key) { return static_cast<uint8_t>(key & 0xFF); }
 constexpr uint8_t key_scan(Key key) { return static_cast<uint8_t>(key >> 8); }
 constexpr Key make_key(uint8_t scan, uint8_t ch) { return static_cast<Key>((scan << 8) | ch); }
 
+// Scan codes of the PC keyboard's keys that are not a main-keyboard character. The keypad's
+// moving keys (Num Lock off) and the cursor block share theirs; the cursor block's carry the
+// character CURSOR_BLOCK_CHAR, the keypad's 0 (a digit with Num Lock on).
+enum Scan : uint8_t {
+    SCAN_ESC = 0x01,
+    SCAN_BACKSPACE = 0x0E,
+    SCAN_TAB = 0x0F,
+    SCAN_ENTER = 0x1C,
+    SCAN_KEYPAD_STAR = 0x37,
+    SCAN_F1 = 0x3B,
+    SCAN_HOME = 0x47,  // keypad 7
+    SCAN_UP = 0x48,    // keypad 8
+    SCAN_PGUP = 0x49,  // keypad 9
+    SCAN_KEYPAD_MINUS = 0x4A,
+    SCAN_LEFT = 0x4B,      // keypad 4
+    SCAN_KEYPAD_5 = 0x4C,  // no cursor-block twin
+    SCAN_RIGHT = 0x4D,     // keypad 6
+    SCAN_KEYPAD_PLUS = 0x4E,
+    SCAN_END = 0x4F,   // keypad 1
+    SCAN_DOWN = 0x50,  // keypad 2
+    SCAN_PGDN = 0x51,  // keypad 3
+    SCAN_INS = 0x52,   // keypad 0
+    SCAN_DEL = 0x53,   // keypad point
+    SCAN_ALT_1 = 0x78,  // Alt+1 .. Alt+9 follow on
+    SCAN_ALT_2 = 0x79,
+    SCAN_ALT_3 = 0x7A,
+    SCAN_ALT_4 = 0x7B,
+    SCAN_ALT_5 = 0x7C,
+    SCAN_ALT_0 = 0x81,
+    SCAN_ALT_MINUS = 0x82,
+    SCAN_ALT_EQUALS = 0x83,
+    SCAN_EXTENDED = 0xE0,  // keypad / and keypad Enter
+};
+constexpr uint8_t CURSOR_BLOCK_CHAR = 0xE0;
+
 // Keys of the PC keyboard that the hosts produce and the tests name.
-constexpr Key KEY_ESC = 0x011B;
-constexpr Key KEY_ENTER = 0x1C0D;
-constexpr Key KEY_KEYPAD_ENTER = 0xE00D;
-constexpr Key KEY_BACKSPACE = 0x0E08;
-constexpr Key KEY_TAB = 0x0F09;
-constexpr Key KEY_KEYPAD_STAR = 0x372A;
-constexpr Key KEY_KEYPAD_MINUS = 0x4A2D;
-constexpr Key KEY_KEYPAD_PLUS = 0x4E2B;
-constexpr Key KEY_KEYPAD_SLASH = 0xE02F;
+constexpr Key KEY_ESC = make_key(SCAN_ESC, 27);
+constexpr Key KEY_ENTER = make_key(SCAN_ENTER, 13);
+constexpr Key KEY_KEYPAD_ENTER = make_key(SCAN_EXTENDED, 13);
+constexpr Key KEY_BACKSPACE = make_key(SCAN_BACKSPACE, 8);
+constexpr Key KEY_TAB = make_key(SCAN_TAB, 9);
+constexpr Key KEY_KEYPAD_STAR = make_key(SCAN_KEYPAD_STAR, '*');
+constexpr Key KEY_KEYPAD_MINUS = make_key(SCAN_KEYPAD_MINUS, '-');
+constexpr Key KEY_KEYPAD_PLUS = make_key(SCAN_KEYPAD_PLUS, '+');
+constexpr Key KEY_KEYPAD_SLASH = make_key(SCAN_EXTENDED, '/');
 // Scan codes of the numeric keypad's keys 0..9 with Num Lock off (Ins End Down PgDn Left 5 Right
 // Home Up PgUp); their character is 0.
-constexpr uint8_t KEYPAD_SCANS[10] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
+constexpr uint8_t KEYPAD_SCANS[10] = {SCAN_INS,      SCAN_END,   SCAN_DOWN, SCAN_PGDN, SCAN_LEFT,
+                                      SCAN_KEYPAD_5, SCAN_RIGHT, SCAN_HOME, SCAN_UP,   SCAN_PGUP};
 // The main keyboard's scan code (US layout) of a printable ASCII character; 0 for any other.
 uint8_t main_keyboard_scan(uint32_t ch);
 
@@ -140,8 +179,8 @@ struct Note {
 };
 extern const Note BEEP_NOTES[4];
 
-// A hot key of the command-line editor: the key (scan code, character), the word echoed in
-// white and the command placed in the line.
+// A hot key of the command-line editor: the key (scan code, character; scan code 0 matches the
+// character from any key), the word echoed in white and the command placed in the line.
 struct HotKey {
     uint8_t scan;
     uint8_t ch;
@@ -150,6 +189,8 @@ struct HotKey {
 };
 constexpr int HOT_KEY_COUNT = 19;
 extern const HotKey HOT_KEYS[HOT_KEY_COUNT];
+// The hot key of a key, or nullptr.
+const HotKey* find_hot_key(Key key);
 
 // True when a key is waiting; it stays queued.
 bool key_waiting();

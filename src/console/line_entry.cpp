@@ -7,19 +7,34 @@
 namespace morvel {
 
 const HotKey HOT_KEYS[HOT_KEY_COUNT] = {
-    {0x47, 0, "NorthWest", "NW"},  {0x48, 0, "North", "N"},       {0x49, 0, "NorthEast", "NE"},
-    {0x4B, 0, "West", "W"},        {0x4C, 0, "Down", "D"},        {0x4D, 0, "East", "E"},
-    {0x4F, 0, "SouthWest", "SW"},  {0x50, 0, "South", "S"},       {0x51, 0, "SouthEast", "SE"},
-    {0x52, 0, "Up", "U"},          {0x78, 0, "Exits", "EX"},      {0x79, 0, "Health", "HE"},
-    {0x7A, 0, "Experience", "EP"}, {0x7B, 0, "Equipment", "Eq"},  {0x7C, 0, "Stats", "ST"},
-    {0x37, '*', "AutoAttack", "AA"}, {0x4A, '-', "Challenge", "Ch"}, {0xE0, '/', "Look", "L"},
-    {0x00, 27, "Exit", "x"},
+    {SCAN_HOME, 0, "NorthWest", "NW"},
+    {SCAN_UP, 0, "North", "N"},
+    {SCAN_PGUP, 0, "NorthEast", "NE"},
+    {SCAN_LEFT, 0, "West", "W"},
+    {SCAN_KEYPAD_5, 0, "Down", "D"},
+    {SCAN_RIGHT, 0, "East", "E"},
+    {SCAN_END, 0, "SouthWest", "SW"},
+    {SCAN_DOWN, 0, "South", "S"},
+    {SCAN_PGDN, 0, "SouthEast", "SE"},
+    {SCAN_INS, 0, "Up", "U"},
+    {SCAN_ALT_1, 0, "Exits", "EX"},
+    {SCAN_ALT_2, 0, "Health", "HE"},
+    {SCAN_ALT_3, 0, "Experience", "EP"},
+    {SCAN_ALT_4, 0, "Equipment", "Eq"},
+    {SCAN_ALT_5, 0, "Stats", "ST"},
+    {SCAN_KEYPAD_STAR, '*', "AutoAttack", "AA"},
+    {SCAN_KEYPAD_MINUS, '-', "Challenge", "Ch"},
+    {SCAN_EXTENDED, '/', "Look", "L"},
+    {0, 27, "Exit", "x"},
 };
 
-namespace {
+const HotKey* find_hot_key(Key key) {
+    for (const HotKey& hot : HOT_KEYS)
+        if (hot.ch == key_char(key) && (hot.scan == 0 || hot.scan == key_scan(key))) return &hot;
+    return nullptr;
+}
 
-constexpr int ESC_HOT_KEY = 18;
-constexpr int FIRST_KEYPAD_SIGN = 15;
+namespace {
 
 Key next_key() {
     console_detail::wait_with_clock();
@@ -63,7 +78,7 @@ char* read_text(char* buffer, int16_t max) {
     for (;;) {
         uint8_t c = key_char(next_key());
         if (c == 8 || c >= 32) {
-            if (c != 0xE0) type_char(buffer, max, count, c);
+            if (c != CURSOR_BLOCK_CHAR) type_char(buffer, max, count, c);
         }
         if (c == 13) return finish_line(buffer, max, count);
     }
@@ -92,22 +107,19 @@ char* read_command_line(char* buffer, int16_t max) {
     for (;;) {
         Key key = next_key();
         uint8_t c = key_char(key);
-        uint8_t s = key_scan(key);
+        const HotKey* hot = find_hot_key(key);
         if (c == 0) {
-            if (count == 0) {
-                for (int i = 0; i < FIRST_KEYPAD_SIGN; ++i)
-                    if (HOT_KEYS[i].scan == s) return finish_with(HOT_KEYS[i], buffer, max);
-            }
+            // A moving or Alt key only on an empty line.
+            if (count == 0 && hot != nullptr) return finish_with(*hot, buffer, max);
         } else if (c == 27) {
-            return finish_with(HOT_KEYS[ESC_HOT_KEY], buffer, max);
+            return finish_with(*hot, buffer, max);
         } else if (c == '*' || c == '-' || c == '/') {
-            for (int i = FIRST_KEYPAD_SIGN; i < ESC_HOT_KEY; ++i) {
-                if (HOT_KEYS[i].ch == c && HOT_KEYS[i].scan == s) {
-                    for (; count > 0; --count) put_char(8, WHITE);
-                    return finish_with(HOT_KEYS[i], buffer, max);
-                }
+            // The keypad's signs replace what was typed; the main keyboard's are not typed here.
+            if (hot != nullptr) {
+                for (; count > 0; --count) put_char(8, WHITE);
+                return finish_with(*hot, buffer, max);
             }
-        } else if ((c == 8 || c >= 32) && c != 0xE0) {
+        } else if ((c == 8 || c >= 32) && c != CURSOR_BLOCK_CHAR) {
             type_char(buffer, max, count, c);
         }
         if (c == 13) return finish_line(buffer, max, count);

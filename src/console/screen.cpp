@@ -76,6 +76,8 @@ void put_chars_at(int16_t x, int16_t y, const char* text) {
     }
 }
 
+void write_plain(const char* text) { host().write_plain(text != nullptr ? text : ""); }
+
 void present_screen() {
     host().present(screen);
     for (bool& d : screen.dirty) d = false;

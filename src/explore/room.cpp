@@ -8,8 +8,6 @@
 
 namespace morvel {
 
-const char* const EXIT_NAMES[10] = {"u", "sw", "s", "se", "w", "d", "e", "nw", "n", "ne"};
-
 namespace {
 
 const Monster no_monster{};
@@ -106,7 +104,7 @@ void show_exits(const Area& area) {
         const int16_t state = area.exits[slot].state;
         if (state <= EXIT_NONE || state >= EXIT_LISTED_LIMIT) continue;
         if (listed > 0) put_text(",", LIGHT_GREY);
-        put_text(EXIT_NAMES[slot], LIGHT_GREY);
+        put_text(DIRECTIONS[slot].short_name, LIGHT_GREY);
         ++listed;
     }
     if (listed == 0) put_text("none.", LIGHT_GREY);

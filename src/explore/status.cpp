@@ -94,13 +94,13 @@ void show_stats(const Character& character) {
         return;
     }
     const std::string name(character.name, strnlen(character.name, sizeof character.name));
-    const int title = character.order * 5 + character.rank;
+    const int title = character.order * RANK_COUNT + character.rank;
     put_text("\n\nName:       ", YELLOW);
     put_text(name.c_str(), WHITE);
     put_text("\nRace:       ", YELLOW);
-    put_text(character.race < 6 ? RACE_NAMES[character.race] : "", WHITE);
+    put_text(character.race < RACE_COUNT ? RACE_NAMES[character.race] : "", WHITE);
     put_text("\nOrder:      ", YELLOW);
-    put_text(title < 6 * 5 ? ORDER_TITLES[title] : "", WHITE);
+    put_text(title < ORDER_COUNT * RANK_COUNT ? ORDER_TITLES[title] : "", WHITE);
     show_experience(character);
     for (int stat = 0; stat < STAT_COUNT; ++stat) {
         put_text(STAT_LABELS[stat], LIGHT_CYAN);

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "shell/shell.h"
+#include "world/world.h"
 
 namespace morvel {
 
@@ -33,9 +34,6 @@ constexpr int OFFSET_OPTIONS = 105;
 constexpr int OFFSET_ATTACKS_LEFT = 106;
 constexpr int OFFSET_ATTACKS_PER_CYCLE = 107;
 
-constexpr int RACE_COUNT = 6;
-constexpr int ORDER_COUNT = 6;
-constexpr int RANK_COUNT = 5;
 
 void put16(uint8_t* out, uint16_t value) {
     out[0] = static_cast<uint8_t>(value);
@@ -118,7 +116,7 @@ void character_from_bytes(const uint8_t in[CHARACTER_SIZE], Character& character
 
 bool character_in_range(const Character& character) {
     return character.race < RACE_COUNT && character.order < ORDER_COUNT && character.rank < RANK_COUNT &&
-           character.map < 2;
+           character.map < MAP_COUNT;
 }
 
 int32_t add_experience(int32_t experience, int64_t amount) {

@@ -3,12 +3,13 @@
 
 #include "console/console.h"
 #include "shell/shell.h"
+#include "world/world.h"
 
 namespace morvel {
 
-const char* const RACE_NAMES[6] = {"Human", "Elf", "Gnome", "Dwarf", "Goblin", "Half-Ogre"};
+const char* const RACE_NAMES[RACE_COUNT] = {"Human", "Elf", "Gnome", "Dwarf", "Goblin", "Half-Ogre"};
 
-const uint8_t RACE_STATS[6][STAT_COUNT] = {
+const uint8_t RACE_STATS[RACE_COUNT][STAT_COUNT] = {
     {15, 15, 10, 10, 14, 15},  // Human
     {23, 23, 10, 10, 10, 15},  // Elf
     {18, 18, 10, 10, 16, 14},  // Gnome
@@ -17,7 +18,7 @@ const uint8_t RACE_STATS[6][STAT_COUNT] = {
     {5, 5, 25, 25, 10, 10},    // Half-Ogre
 };
 
-const uint8_t ORDER_STATS[6][STAT_COUNT] = {
+const uint8_t ORDER_STATS[ORDER_COUNT][STAT_COUNT] = {
     {0, 0, 10, 10, 6, 0},    // Fighter
     {2, 5, 9, 7, 7, 0},      // Hunter
     {5, 5, 8, 6, 10, 5},     // Thief
@@ -26,7 +27,7 @@ const uint8_t ORDER_STATS[6][STAT_COUNT] = {
     {10, 10, 3, 3, 3, 10},   // Magician
 };
 
-const char* const ORDER_TITLES[6 * 5] = {
+const char* const ORDER_TITLES[ORDER_COUNT * RANK_COUNT] = {
     "Fighter",  "Warrior", "Gladiator",  "Knight",      "DeathKnight",
     "Hunter",   "Archer",  "Forester",   "BeastMaster", "",
     "Thief",    "Rogue",   "Assassin",   "Mercenary",   "ShadowGuard",
@@ -39,13 +40,13 @@ namespace {
 
 constexpr int ABORTED = 1;
 
-// Asks until the answer is 0 (abort) or one of the six choices.
-int16_t read_choice(const char* prompt) {
+// Asks until the answer is 0 (abort) or one of the `count` choices.
+int16_t read_choice(const char* prompt, int count) {
     int16_t n = 0;
     do {
         put_text(prompt, YELLOW);
         n = read_number();
-    } while (n < 0 || n > 6);
+    } while (n < 0 || n > count);
     return n;
 }
 
@@ -62,18 +63,18 @@ int create_character(Character& character) {
     beep();
 
     put_text("\n\n1:Human 2:Elf 3:Gnome 4:Dwarf 5:Goblin 6:Half-Ogre", LIGHT_MAGENTA);
-    int16_t race = read_choice("\nSelect race: ");
+    int16_t race = read_choice("\nSelect race: ", RACE_COUNT);
     if (race == 0) return ABORTED;
     character.race = static_cast<uint8_t>(race - 1);
     put_text(RACE_NAMES[character.race], WHITE);
     beep();
 
     put_text("\n\n1:Fighter 2:Hunter 3:Thief 4:Healer 5:Frair 6:Magician", LIGHT_MAGENTA);
-    int16_t order = read_choice("\nSelect order: ");
+    int16_t order = read_choice("\nSelect order: ", ORDER_COUNT);
     if (order == 0) return ABORTED;
     character.order = static_cast<uint8_t>(order - 1);
     beep();
-    put_text(ORDER_TITLES[character.order * 5], WHITE);
+    put_text(ORDER_TITLES[character.order * RANK_COUNT], WHITE);
     new_line();
     return 0;
 }
@@ -93,8 +94,8 @@ void init_new_character(Character& character) {
     character.health_max = static_cast<int16_t>(strength + strength / 2 + luck);
     character.encumbrance_max = static_cast<int16_t>(strength * 40 + agility * 15);
 
-    bool fights = character.order <= 2;
-    character.magic_max = fights ? 0 : character.order <= 4 ? 1 : 2;
+    bool fights = order_fights(character.order);
+    character.magic_max = fights ? 0 : character.order < ORDER_MAGICIAN ? 1 : 2;
     character.condition = 0;
     character.magic = character.magic_max;
     character.health = character.health_max;
@@ -105,10 +106,11 @@ void init_new_character(Character& character) {
     character.attacks_per_cycle = 2;
     character.attacks_left = 2;
 
-    character.weapon = fights ? 1 : 2;
-    character.armor = fights ? 30 : 40;
-    character.map = 0;
-    character.area = fights ? 1 : 51;
+    const StartingKit& kit = fights ? FIGHTERS_START : OTHERS_START;
+    character.weapon = kit.weapon;
+    character.armor = kit.armour;
+    character.map = START_MAP;
+    character.area = kit.area;
 }
 
 }  // namespace morvel

@@ -12,6 +12,14 @@ constexpr int VAULT_SLOTS = 5;
 constexpr int STAT_COUNT = 6;
 constexpr uint8_t OPTION_LONG_DESCRIPTIONS = 1;
 
+constexpr int RACE_COUNT = 6;
+constexpr int ORDER_COUNT = 6;
+constexpr int RANK_COUNT = 5;  // titles per order
+
+// The orders by number; the first three fight without magic.
+enum Order : uint8_t { ORDER_FIGHTER, ORDER_HUNTER, ORDER_THIEF, ORDER_HEALER, ORDER_FRAIR, ORDER_MAGICIAN };
+constexpr bool order_fights(uint8_t order) { return order <= ORDER_THIEF; }
+
 enum Stat : int { STAT_INTELLECT = 0, STAT_KNOWLEDGE, STAT_PHYSIQUE, STAT_STRENGTH, STAT_AGILITY, STAT_CHARISMA };
 
 // The player: the 108-byte record of a character file, laid out field by field on disk by
@@ -56,10 +64,10 @@ uint32_t add_gold(uint32_t gold, uint64_t amount);
 // letter, digit, '-' or '_' replaced by '_', then ".CHR"; out needs 13 bytes.
 void character_file_name(const char* name, char out[13]);
 
-extern const char* const RACE_NAMES[6];
-extern const uint8_t RACE_STATS[6][STAT_COUNT];
-extern const uint8_t ORDER_STATS[6][STAT_COUNT];
-extern const char* const ORDER_TITLES[6 * 5];
+extern const char* const RACE_NAMES[RACE_COUNT];
+extern const uint8_t RACE_STATS[RACE_COUNT][STAT_COUNT];
+extern const uint8_t ORDER_STATS[ORDER_COUNT][STAT_COUNT];
+extern const char* const ORDER_TITLES[ORDER_COUNT * RANK_COUNT];
 
 int create_character(Character& character);
 void init_new_character(Character& character);

@@ -26,9 +26,6 @@ using town_detail::keeper_says;
 
 namespace {
 
-constexpr int ORDER_COUNT = 6;
-constexpr uint8_t ORDER_HEALER = 3;
-constexpr uint8_t ORDER_MAGICIAN = 5;
 constexpr int16_t POINTS_MAX = 32767;
 constexpr uint8_t BYTE_MAX = 255;
 

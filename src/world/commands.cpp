@@ -32,7 +32,7 @@ void store_area_persons(const BlockSelection& s, int, const CommandValues& v) {
     for (int i = 0; i < PERSON_SLOTS; ++i) selected_area(s).persons[i] = v.v[i];
 }
 void store_exit(const BlockSelection& s, int code, const CommandValues& v) {
-    Exit& exit = selected_area(s).exits[code - 10];
+    Exit& exit = selected_area(s).exits[code - CODE_EXIT_FIRST];
     exit.map = low8(v.ref_map);
     exit.area = low8(v.ref_area);
     exit.text = v.value;
@@ -90,42 +90,45 @@ void store_help_count(const BlockSelection&, int, const CommandValues& v) {
 void store_shop_name(const BlockSelection& s, int, const CommandValues& v) { shops[s.shop].name = v.value; }
 
 const CommandSpec COMMANDS[] = {
-    {'A', "1", 1, store_area_name, "name"},
-    {'A', "2", 2, store_area_description, "description"},
-    {'A', "3", 3, store_area_index_list, "list or third text"},
-    {'A', "T", 4, store_area_type, "type"},
-    {'A', "C", 5, store_area_persons, "persons"},
-    {'A', "V", 5, store_area_persons, "persons"},
-    {'A', "I", 6, store_area_index_list, "list or third text"},
-    {'A', "U", 10, store_exit, "up exit"},
-    {'A', "SW", 11, store_exit, "southwest exit"},
-    {'A', "S", 12, store_exit, "south exit"},
-    {'A', "SE", 13, store_exit, "southeast exit"},
-    {'A', "W", 14, store_exit, "west exit"},
-    {'A', "D", 15, store_exit, "down exit"},
-    {'A', "E", 16, store_exit, "east exit"},
-    {'A', "NW", 17, store_exit, "northwest exit"},
-    {'A', "N", 18, store_exit, "north exit"},
-    {'A', "NE", 19, store_exit, "northeast exit"},
-    {'V', "1", 21, store_person_name, "name"},
-    {'V', "2", 22, store_person_description, "description"},
-    {'V', "3", 23, store_person_talk, "talk text"},
-    {'V', "T", 24, store_person_kind, "kind"},
-    {'I', "1", 31, store_item_name, "name"},
-    {'I', "2", 32, store_item_description, "description"},
-    {'I', "T", 34, store_item_numbers, "kind, price and damage"},
-    {'C', "1", 41, store_monster_name, "name"},
-    {'C', "2", 42, store_monster_description, "description"},
-    {'C', "A", 43, store_monster_attacks, "attacks"},
-    {'C', "T", 44, store_monster_numbers, "numbers"},
-    {'C', "O", 45, store_monster_o_text, "o-text"},
-    {'H', "1", 51, store_help_keyword, "keyword"},
-    {'H', "2", 52, store_help_text, "text"},
-    {'H', "T", 54, store_help_count, "help topic count"},
-    {'S', "1", 61, store_shop_name, "name"},
+    {'A', "1", CODE_AREA_NAME, store_area_name, "name"},
+    {'A', "2", CODE_AREA_DESCRIPTION, store_area_description, "description"},
+    {'A', "3", CODE_AREA_LIST, store_area_index_list, "list or third text"},
+    {'A', "T", CODE_AREA_TYPE, store_area_type, "type"},
+    {'A', "C", CODE_AREA_PERSONS, store_area_persons, "persons"},
+    {'A', "V", CODE_AREA_PERSONS, store_area_persons, "persons"},
+    {'A', "I", CODE_AREA_INDEX_LIST, store_area_index_list, "list or third text"},
+    {'A', "U", exit_code(0), store_exit, "up exit"},
+    {'A', "SW", exit_code(1), store_exit, "southwest exit"},
+    {'A', "S", exit_code(2), store_exit, "south exit"},
+    {'A', "SE", exit_code(3), store_exit, "southeast exit"},
+    {'A', "W", exit_code(4), store_exit, "west exit"},
+    {'A', "D", exit_code(5), store_exit, "down exit"},
+    {'A', "E", exit_code(6), store_exit, "east exit"},
+    {'A', "NW", exit_code(7), store_exit, "northwest exit"},
+    {'A', "N", exit_code(8), store_exit, "north exit"},
+    {'A', "NE", exit_code(9), store_exit, "northeast exit"},
+    {'V', "1", CODE_PERSON_NAME, store_person_name, "name"},
+    {'V', "2", CODE_PERSON_DESCRIPTION, store_person_description, "description"},
+    {'V', "3", CODE_PERSON_TALK, store_person_talk, "talk text"},
+    {'V', "T", CODE_PERSON_KIND, store_person_kind, "kind"},
+    {'I', "1", CODE_ITEM_NAME, store_item_name, "name"},
+    {'I', "2", CODE_ITEM_DESCRIPTION, store_item_description, "description"},
+    {'I', "T", CODE_ITEM_NUMBERS, store_item_numbers, "kind, price and damage"},
+    {'C', "1", CODE_MONSTER_NAME, store_monster_name, "name"},
+    {'C', "2", CODE_MONSTER_DESCRIPTION, store_monster_description, "description"},
+    {'C', "A", CODE_MONSTER_ATTACKS, store_monster_attacks, "attacks"},
+    {'C', "T", CODE_MONSTER_NUMBERS, store_monster_numbers, "numbers"},
+    {'C', "O", CODE_MONSTER_O_TEXT, store_monster_o_text, "o-text"},
+    {'H', "1", CODE_HELP_KEYWORD, store_help_keyword, "keyword"},
+    {'H', "2", CODE_HELP_TEXT, store_help_text, "text"},
+    {'H', "T", CODE_HELP_COUNT, store_help_count, "help topic count"},
+    {'S', "1", CODE_SHOP_NAME, store_shop_name, "name"},
 };
 
-bool is_area_text_code(int code) { return code >= 1 && code <= 3; }
+// #3 and #I: a shop or an arena may read the text as a list.
+bool is_list_code(int code) { return code == CODE_AREA_LIST || code == CODE_AREA_INDEX_LIST; }
+
+bool is_area_text_code(int code) { return code >= CODE_AREA_NAME && code <= CODE_AREA_LIST; }
 
 std::string negative(const char* what, int16_t n) {
     return std::string(what) + " reads as " + std::to_string(n) +
@@ -176,7 +179,7 @@ int read_reference_form(WorldFile& file, CommandValues& values, int code) {
                                  "*M shares a text of area " + std::to_string(a) + "; areas go from 0 to 255");
         }
         const Area& source = area_at(static_cast<uint8_t>(m), static_cast<uint8_t>(a));
-        values.value = code == 1 ? source.name : code == 2 ? source.description : source.index_list;
+        values.value = code == CODE_AREA_NAME ? source.name : code == CODE_AREA_DESCRIPTION ? source.description : source.index_list;
     }
     return 0;
 }
@@ -268,12 +271,12 @@ int read_command_body(const BlockSelection& selection, WorldFile& file, int code
                 return world_fail_at(file, WORLD_BAD_VALUE, file.mark_line, file.mark_column,
                                      "a quoted text is not complete before the end of the file");
             }
-            const bool padded = code == 3 || code == 6;  // a shop or an arena may read it as a list
+            const bool padded = is_list_code(code);
             values.value = store_scratch_text(length, padded ? INDEX_LIST_MIN_BYTES : 0);
             if (values.value == nullptr) return world_fail(file, WORLD_NO_MEMORY, "no memory is left for the texts");
             break;
         }
-        case 'I': result = read_list_form(file, values, code == 3 || code == 6); break;
+        case 'I': result = read_list_form(file, values, is_list_code(code)); break;
         case 'M': result = read_reference_form(file, values, code); break;
         case 'A':
             result = read_attacks_form(file, values);

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/host.h"
 #include "world/world.h"
 
 namespace morvel {
@@ -13,11 +12,11 @@ void load_world() {
     if (find_first_file("*.MRV", 0x3F) != 0) exit_with_message("Data files not found");
     do {
         const std::string name = found_name;
-        host().write_plain(("LoaDiNG: " + name + "\n").c_str());
+        write_plain(("LoaDiNG: " + name + "\n").c_str());
         const char* message = world_error_message(parse_world_file(name.c_str()));
         if (message != nullptr) exit_with_message(message);
     } while (find_next_file() == 0);
-    host().write_plain("Press a key...");
+    write_plain("Press a key...");
     wait_key();
 }
 

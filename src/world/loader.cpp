@@ -41,7 +41,7 @@ const BlockSpec BLOCKS[] = {
     {'V', PERSON_COUNT, WORLD_CANNOT_OPEN, "person", &BlockSelection::person},
     {'I', ITEM_TYPE_COUNT, WORLD_CANNOT_OPEN, "item", &BlockSelection::item_type},
     {'C', MONSTER_COUNT, WORLD_CANNOT_OPEN, "monster", &BlockSelection::monster},
-    {'S', HELP_TOPIC_SLOTS, WORLD_CANNOT_OPEN, "shop", &BlockSelection::shop},
+    {'S', SHOP_BLOCKS, WORLD_CANNOT_OPEN, "shop", &BlockSelection::shop},
     {'H', HELP_TOPIC_SLOTS, WORLD_CANNOT_OPEN, "help topic", &BlockSelection::help_topic},
 };
 

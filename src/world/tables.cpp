@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <new>
 
-#include "console/host.h"
+#include "console/console.h"
 #include "world/storage.h"
 #include "world/world.h"
 
@@ -27,7 +27,7 @@ int16_t allocate_maps() {
     }
     char line[48];
     std::snprintf(line, sizeof line, "Allocating memory: %ld\n", total);
-    host().write_plain(line);
+    write_plain(line);
     return 0;
 }
 

@@ -22,9 +22,32 @@ constexpr int PERSON_COUNT = 256;
 constexpr int ITEM_TYPE_COUNT = 512;
 constexpr int MONSTER_COUNT = 256;
 constexpr int SHOP_COUNT = 256;
+constexpr int SHOP_BLOCKS = 20;  // the loader fills shops 0 to 19 only
 constexpr int HELP_TOPIC_SLOTS = 20;
 constexpr int MAX_HELP_TOPICS = 19;
 constexpr int16_t EXIT_LISTED_LIMIT = 200;
+
+// The ten exit slots of an area, in the order of their command codes: the direction's name
+// ("southwest") and its short name ("sw").
+struct Direction {
+    const char* name;
+    const char* short_name;
+};
+inline constexpr Direction DIRECTIONS[EXIT_SLOTS] = {
+    {"up", "u"},   {"southwest", "sw"}, {"south", "s"},      {"southeast", "se"}, {"west", "w"},
+    {"down", "d"}, {"east", "e"},       {"northwest", "nw"}, {"north", "n"},      {"northeast", "ne"},
+};
+
+// Where a new character starts and what it wears: the three fighting orders, and the others.
+// Every world needs these areas of map START_MAP and these items.
+struct StartingKit {
+    uint8_t area;
+    uint8_t weapon;
+    uint8_t armour;
+};
+constexpr uint8_t START_MAP = 0;
+constexpr StartingKit FIGHTERS_START = {1, 1, 30};
+constexpr StartingKit OTHERS_START = {51, 2, 40};
 
 enum ExitState : int16_t { EXIT_NONE = 0, EXIT_OPEN = 1 };
 
@@ -155,6 +178,35 @@ enum WorldError : int {
     WORLD_NO_MEMORY = -7,
     WORLD_UNKNOWN_COMMAND = -10,
 };
+
+// The codes of the description language's commands, by block: A 1-19, V 21-24, I 31-34,
+// C 41-45, H 51-54, S 61. The exit of slot s has the code CODE_EXIT_FIRST + s.
+enum WorldCommandCode : int {
+    CODE_AREA_NAME = 1,
+    CODE_AREA_DESCRIPTION = 2,
+    CODE_AREA_LIST = 3,  // #3: the list or third text
+    CODE_AREA_TYPE = 4,
+    CODE_AREA_PERSONS = 5,
+    CODE_AREA_INDEX_LIST = 6,  // #I: the same field as #3
+    CODE_EXIT_FIRST = 10,      // U, then SW S SE W D E NW N NE
+    CODE_PERSON_NAME = 21,
+    CODE_PERSON_DESCRIPTION = 22,
+    CODE_PERSON_TALK = 23,
+    CODE_PERSON_KIND = 24,
+    CODE_ITEM_NAME = 31,
+    CODE_ITEM_DESCRIPTION = 32,
+    CODE_ITEM_NUMBERS = 34,
+    CODE_MONSTER_NAME = 41,
+    CODE_MONSTER_DESCRIPTION = 42,
+    CODE_MONSTER_ATTACKS = 43,
+    CODE_MONSTER_NUMBERS = 44,
+    CODE_MONSTER_O_TEXT = 45,
+    CODE_HELP_KEYWORD = 51,
+    CODE_HELP_TEXT = 52,
+    CODE_HELP_COUNT = 54,
+    CODE_SHOP_NAME = 61,
+};
+constexpr int exit_code(int slot) { return CODE_EXIT_FIRST + slot; }
 
 // The game's message for an error code; nullptr for 0 and -2, which have none.
 const char* world_error_message(int code);

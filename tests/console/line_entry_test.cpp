@@ -51,6 +51,38 @@ TEST_F(LineEntry, ReadKeyPeekLeavesKeyQueued) {
     EXPECT_FALSE(key_waiting());
 }
 
+TEST(HotKeys, FoundByTheirKey) {
+    struct Case {
+        Key key;
+        const char* command;  // nullptr: no hot key
+    } cases[] = {
+        {make_key(KEYPAD_SCANS[8], 0), "N"},
+        {make_key(KEYPAD_SCANS[5], 0), "D"},
+        {make_key(KEYPAD_SCANS[0], 0), "U"},
+        {make_key(SCAN_ALT_1, 0), "EX"},
+        {make_key(SCAN_ALT_5, 0), "ST"},
+        {KEY_KEYPAD_STAR, "AA"},
+        {KEY_KEYPAD_MINUS, "Ch"},
+        {KEY_KEYPAD_SLASH, "L"},
+        {KEY_ESC, "x"},
+        {make_key(0x1A, 27), "x"},  // Ctrl-[ is Esc too
+        {make_key(main_keyboard_scan('*'), '*'), nullptr},
+        {make_key(main_keyboard_scan('/'), '/'), nullptr},
+        {make_key(SCAN_UP, CURSOR_BLOCK_CHAR), nullptr},
+        {make_key(KEYPAD_SCANS[8], '8'), nullptr},
+        {KEY_ENTER, nullptr},
+    };
+    for (const Case& c : cases) {
+        const HotKey* hot = find_hot_key(c.key);
+        if (c.command == nullptr) {
+            EXPECT_EQ(hot, nullptr) << std::hex << c.key;
+        } else {
+            ASSERT_NE(hot, nullptr) << std::hex << c.key;
+            EXPECT_STREQ(hot->command, c.command) << std::hex << c.key;
+        }
+    }
+}
+
 TEST_F(LineEntry, ReadTextRules) {
     struct Case {
         const char* what;

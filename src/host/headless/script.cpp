@@ -17,20 +17,44 @@ struct NamedKey {
 
 // Keys as the enhanced PC keyboard delivers them: keypad keys with Num Lock off carry
 // character 0, the cursor block character 0xE0, keypad / and Enter scan code 0xE0.
-constexpr NamedKey NAMED_KEYS[] = {
-    {"Enter", KEY_ENTER},        {"Esc", KEY_ESC},            {"BS", KEY_BACKSPACE},
-    {"Tab", KEY_TAB},            {"KP0", 0x5200},             {"KP1", 0x4F00},
-    {"KP2", 0x5000},             {"KP3", 0x5100},             {"KP4", 0x4B00},
-    {"KP5", 0x4C00},             {"KP6", 0x4D00},             {"KP7", 0x4700},
-    {"KP8", 0x4800},             {"KP9", 0x4900},             {"KP*", KEY_KEYPAD_STAR},
-    {"KP-", KEY_KEYPAD_MINUS},   {"KP/", KEY_KEYPAD_SLASH},   {"KPEnter", KEY_KEYPAD_ENTER},
-    {"Alt-1", 0x7800},           {"Alt-2", 0x7900},           {"Alt-3", 0x7A00},
-    {"Alt-4", 0x7B00},           {"Alt-5", 0x7C00},           {"Up", 0x48E0},
-    {"Down", 0x50E0},            {"Left", 0x4BE0},            {"Right", 0x4DE0},
-    {"Home", 0x47E0},            {"End", 0x4FE0},             {"PgUp", 0x49E0},
-    {"PgDn", 0x51E0},            {"Ins", 0x52E0},             {"Del", 0x53E0},
-    {"F1", 0x3B00},              {"lt", 0x333C},              {"hash", 0x0423},
-    {"bang", 0x0221},
+const NamedKey NAMED_KEYS[] = {
+    {"Enter", KEY_ENTER},
+    {"Esc", KEY_ESC},
+    {"BS", KEY_BACKSPACE},
+    {"Tab", KEY_TAB},
+    {"KP0", make_key(KEYPAD_SCANS[0], 0)},
+    {"KP1", make_key(KEYPAD_SCANS[1], 0)},
+    {"KP2", make_key(KEYPAD_SCANS[2], 0)},
+    {"KP3", make_key(KEYPAD_SCANS[3], 0)},
+    {"KP4", make_key(KEYPAD_SCANS[4], 0)},
+    {"KP5", make_key(KEYPAD_SCANS[5], 0)},
+    {"KP6", make_key(KEYPAD_SCANS[6], 0)},
+    {"KP7", make_key(KEYPAD_SCANS[7], 0)},
+    {"KP8", make_key(KEYPAD_SCANS[8], 0)},
+    {"KP9", make_key(KEYPAD_SCANS[9], 0)},
+    {"KP*", KEY_KEYPAD_STAR},
+    {"KP-", KEY_KEYPAD_MINUS},
+    {"KP/", KEY_KEYPAD_SLASH},
+    {"KPEnter", KEY_KEYPAD_ENTER},
+    {"Alt-1", make_key(SCAN_ALT_1, 0)},
+    {"Alt-2", make_key(SCAN_ALT_2, 0)},
+    {"Alt-3", make_key(SCAN_ALT_3, 0)},
+    {"Alt-4", make_key(SCAN_ALT_4, 0)},
+    {"Alt-5", make_key(SCAN_ALT_5, 0)},
+    {"Up", make_key(SCAN_UP, CURSOR_BLOCK_CHAR)},
+    {"Down", make_key(SCAN_DOWN, CURSOR_BLOCK_CHAR)},
+    {"Left", make_key(SCAN_LEFT, CURSOR_BLOCK_CHAR)},
+    {"Right", make_key(SCAN_RIGHT, CURSOR_BLOCK_CHAR)},
+    {"Home", make_key(SCAN_HOME, CURSOR_BLOCK_CHAR)},
+    {"End", make_key(SCAN_END, CURSOR_BLOCK_CHAR)},
+    {"PgUp", make_key(SCAN_PGUP, CURSOR_BLOCK_CHAR)},
+    {"PgDn", make_key(SCAN_PGDN, CURSOR_BLOCK_CHAR)},
+    {"Ins", make_key(SCAN_INS, CURSOR_BLOCK_CHAR)},
+    {"Del", make_key(SCAN_DEL, CURSOR_BLOCK_CHAR)},
+    {"F1", make_key(SCAN_F1, 0)},
+    {"lt", make_key(main_keyboard_scan('<'), '<')},
+    {"hash", make_key(main_keyboard_scan('#'), '#')},
+    {"bang", make_key(main_keyboard_scan('!'), '!')},
 };
 
 bool same_name(const std::string& a, const char* b) {
@@ -108,7 +132,7 @@ bool parse_key_line(const std::string& text, std::vector<Key>& keys, std::string
             keys.push_back(found->key);
             i = close;
         } else if (c == '\t') {
-            keys.push_back(0x0F09);
+            keys.push_back(KEY_TAB);
         } else if (c >= 32 && c < 127) {
             keys.push_back(make_key(main_keyboard_scan(c), c));
         } else if (c >= 0x80) {

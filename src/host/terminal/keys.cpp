@@ -11,9 +11,6 @@ namespace morvel::keys {
 
 namespace {
 
-// The scan code of the numeric keypad's point (Del).
-constexpr uint8_t SCAN_KEYPAD_POINT = 0x53;
-
 // Shift on the US layout, for kitty reports that carry only the unshifted key.
 constexpr std::string_view UNSHIFTED = "`1234567890-=[]\\;',./";
 constexpr std::string_view SHIFTED = "~!@#$%^&*()_+{}|:\"<>?";
@@ -25,7 +22,8 @@ constexpr uint32_t KITTY_KP_LEFT = 57417;
 constexpr uint32_t KITTY_KP_BEGIN = 57427;
 constexpr uint32_t KITTY_PRIVATE_FIRST = 57344;
 // KP_LEFT .. KP_BEGIN: Left Right Up Down PgUp PgDn Home End Ins Del 5.
-constexpr uint8_t KITTY_KEYPAD_MOVES[11] = {0x4B, 0x4D, 0x48, 0x50, 0x49, 0x51, 0x47, 0x4F, 0x52, 0x53, 0x4C};
+constexpr uint8_t KITTY_KEYPAD_MOVES[11] = {SCAN_LEFT, SCAN_RIGHT, SCAN_UP,  SCAN_DOWN, SCAN_PGUP,    SCAN_PGDN,
+                                           SCAN_HOME, SCAN_END,   SCAN_INS, SCAN_DEL,  SCAN_KEYPAD_5};
 
 // Modifier bits of the kitty protocol and the xterm family (value - 1).
 constexpr int MOD_SHIFT = 1, MOD_ALT = 2, MOD_CTRL = 4, MOD_OTHERS = 8 | 16 | 32, MOD_CAPS = 64, MOD_NUM = 128;
@@ -39,20 +37,18 @@ Decoded ignored(size_t length) { return {Kind::Ignored, length, 0, 0, {}}; }
 Decoded of_kind(Kind kind, size_t length) { return {kind, length, 0, 0, {}}; }
 Decoded unfinished(size_t length, bool final) { return final ? ignored(length) : of_kind(Kind::Incomplete, 0); }
 
-uint16_t scan_key(uint8_t scan, uint8_t ch) { return static_cast<uint16_t>((scan << 8) | ch); }
-
 bool is_lower(uint32_t c) { return c >= 'a' && c <= 'z'; }
 
 // Alt with a main-keyboard character: Alt+1..9, 0, -, = have their own scan codes; the
 // others give the key's scan code with no character.
 Decoded alt_key(size_t length, uint32_t c) {
-    if (c >= '1' && c <= '9') return key(length, scan_key(static_cast<uint8_t>(0x78 + (c - '1')), 0));
-    if (c == '0') return key(length, 0x8100);
-    if (c == '-') return key(length, 0x8200);
-    if (c == '=') return key(length, 0x8300);
+    if (c >= '1' && c <= '9') return key(length, make_key(static_cast<uint8_t>(SCAN_ALT_1 + (c - '1')), 0));
+    if (c == '0') return key(length, make_key(SCAN_ALT_0, 0));
+    if (c == '-') return key(length, make_key(SCAN_ALT_MINUS, 0));
+    if (c == '=') return key(length, make_key(SCAN_ALT_EQUALS, 0));
     uint8_t scan = main_keyboard_scan(c);
     if (scan == 0 || c == ' ') return ignored(length);
-    return key(length, scan_key(scan, 0));
+    return key(length, make_key(scan, 0));
 }
 
 // Control bytes: Enter, Backspace, Tab, Ctrl-C and Ctrl-Z, and Ctrl with a letter.
@@ -67,7 +63,7 @@ Decoded control(uint8_t b) {
         case 0x1A: return of_kind(Kind::Suspend, 1);
         default: break;
     }
-    if (b >= 0x01 && b <= 0x1A) return key(1, scan_key(main_keyboard_scan('a' + (b - 1)), b));
+    if (b >= 0x01 && b <= 0x1A) return key(1, make_key(main_keyboard_scan('a' + (b - 1)), b));
     return ignored(1);
 }
 
@@ -157,12 +153,12 @@ Decoded kitty_key(size_t length, const Params& p) {
     if (code >= KITTY_KP_0 && code < KITTY_KP_0 + 10) {
         if ((held & (MOD_ALT | MOD_CTRL | MOD_OTHERS)) != 0) return ignored(length);
         uint32_t digit = code - KITTY_KP_0;
-        return key(length, scan_key(KEYPAD_SCANS[digit], num_lock ? static_cast<uint8_t>('0' + digit) : 0));
+        return key(length, make_key(KEYPAD_SCANS[digit], num_lock ? static_cast<uint8_t>('0' + digit) : 0));
     }
     if (code >= KITTY_KP_DECIMAL && code <= KITTY_KP_BEGIN) {
         if ((held & (MOD_ALT | MOD_CTRL | MOD_OTHERS)) != 0) return ignored(length);
         switch (code - KITTY_KP_DECIMAL) {
-            case 0: return key(length, scan_key(SCAN_KEYPAD_POINT, num_lock ? '.' : 0));
+            case 0: return key(length, make_key(SCAN_DEL, num_lock ? '.' : 0));
             case 1: return key(length, KEY_KEYPAD_SLASH);
             case 2: return key(length, KEY_KEYPAD_STAR);
             case 3: return key(length, KEY_KEYPAD_MINUS);
@@ -170,7 +166,7 @@ Decoded kitty_key(size_t length, const Params& p) {
             case 5: return key(length, KEY_KEYPAD_ENTER);
             case 6:
             case 7: return ignored(length);  // keypad '=' and separator: no PC key
-            default: return key(length, scan_key(KITTY_KEYPAD_MOVES[code - KITTY_KP_LEFT], 0));
+            default: return key(length, make_key(KITTY_KEYPAD_MOVES[code - KITTY_KP_LEFT], 0));
         }
     }
     if (code >= KITTY_PRIVATE_FIRST) return ignored(length);  // modifiers, locks, media, F13..
@@ -187,7 +183,7 @@ Decoded kitty_key(size_t length, const Params& p) {
         if ((held & MOD_ALT) != 0 || !is_lower(code)) return ignored(length);
         if (code == 'c') return of_kind(Kind::Interrupt, length);
         if (code == 'z') return of_kind(Kind::Suspend, length);
-        return key(length, scan_key(main_keyboard_scan(code), static_cast<uint8_t>(code - 'a' + 1)));
+        return key(length, make_key(main_keyboard_scan(code), static_cast<uint8_t>(code - 'a' + 1)));
     }
     if ((held & MOD_ALT) != 0) return alt_key(length, code);
     if (code < 0x20) return ignored(length);
@@ -203,7 +199,7 @@ Decoded kitty_key(size_t length, const Params& p) {
         size_t at = UNSHIFTED.find(static_cast<char>(code));
         if (at != std::string_view::npos) ch = static_cast<uint8_t>(SHIFTED[at]);
     }
-    if (ch >= 0x20 && ch <= 0x7E) return key(length, scan_key(main_keyboard_scan(code), static_cast<uint8_t>(ch)));
+    if (ch >= 0x20 && ch <= 0x7E) return key(length, make_key(main_keyboard_scan(code), static_cast<uint8_t>(ch)));
     const int cp437 = unicode_to_cp437(ch);
     if (cp437 < 0x80) return ignored(length);
     return key(length, static_cast<uint8_t>(cp437));
@@ -212,14 +208,14 @@ Decoded kitty_key(size_t length, const Params& p) {
 // Cursor and editing keys: the scan code of the keypad key that shares the sequence.
 uint8_t letter_scan(char final) {
     switch (final) {
-        case 'A': return 0x48;
-        case 'B': return 0x50;
-        case 'C': return 0x4D;
-        case 'D': return 0x4B;
-        case 'H': return 0x47;
-        case 'F': return 0x4F;
+        case 'A': return SCAN_UP;
+        case 'B': return SCAN_DOWN;
+        case 'C': return SCAN_RIGHT;
+        case 'D': return SCAN_LEFT;
+        case 'H': return SCAN_HOME;
+        case 'F': return SCAN_END;
         case 'E':
-        case 'G': return 0x4C;
+        case 'G': return SCAN_KEYPAD_5;
         default: return 0;
     }
 }
@@ -227,13 +223,13 @@ uint8_t letter_scan(char final) {
 uint8_t tilde_scan(int number) {
     switch (number) {
         case 1:
-        case 7: return 0x47;
-        case 2: return 0x52;
-        case 3: return 0x53;
+        case 7: return SCAN_HOME;
+        case 2: return SCAN_INS;
+        case 3: return SCAN_DEL;
         case 4:
-        case 8: return 0x4F;
-        case 5: return 0x49;
-        case 6: return 0x51;
+        case 8: return SCAN_END;
+        case 5: return SCAN_PGUP;
+        case 6: return SCAN_PGDN;
         default: return 0;
     }
 }
@@ -244,8 +240,8 @@ uint8_t tilde_scan(int number) {
 // ignores. Keypad 5 has no twin in the cursor block.
 Decoded cursor_key(size_t length, uint8_t scan, int mods, Mode mode) {
     if ((mods & (MOD_SHIFT | MOD_ALT | MOD_CTRL | MOD_OTHERS)) != 0) return ignored(length);
-    if (mode.kitty && scan != 0x4C) return key(length, scan_key(scan, 0xE0));
-    return key(length, scan_key(scan, 0));
+    if (mode.kitty && scan != SCAN_KEYPAD_5) return key(length, make_key(scan, CURSOR_BLOCK_CHAR));
+    return key(length, make_key(scan, 0));
 }
 
 Decoded csi(std::string_view bytes, Mode mode, bool final) {
@@ -299,9 +295,9 @@ Decoded ss3(std::string_view bytes, Mode mode, bool final) {
     size_t length = i + 1;
     char c = bytes[i];
     if (i != 2) return ignored(length);
-    if (c >= 'p' && c <= 'y') return key(length, scan_key(KEYPAD_SCANS[c - 'p'], 0));
+    if (c >= 'p' && c <= 'y') return key(length, make_key(KEYPAD_SCANS[c - 'p'], 0));
     switch (c) {
-        case 'n': return key(length, scan_key(SCAN_KEYPAD_POINT, 0));
+        case 'n': return key(length, make_key(SCAN_DEL, 0));
         case 'j': return key(length, KEY_KEYPAD_STAR);
         case 'm': return key(length, KEY_KEYPAD_MINUS);
         case 'o': return key(length, KEY_KEYPAD_SLASH);
@@ -343,8 +339,8 @@ Decoded escape(std::string_view bytes, Mode mode, bool final) {
         case 'X': return string_sequence(bytes, final);
         case 0x1B: return key(1, KEY_ESC);  // Esc, then whatever the second ESC starts
         case 0x7F:
-        case 0x08: return key(2, 0x0E00);   // Alt+Backspace
-        case 0x0D: return key(2, 0x1C00);   // Alt+Enter
+        case 0x08: return key(2, make_key(SCAN_BACKSPACE, 0));  // Alt+Backspace
+        case 0x0D: return key(2, make_key(SCAN_ENTER, 0));      // Alt+Enter
         default: break;
     }
     if (c >= 0x20 && c <= 0x7E) return alt_key(2, c);  // Alt+key: ESC and the key
@@ -358,7 +354,7 @@ Decoded escape(std::string_view bytes, Mode mode, bool final) {
 
 }  // namespace
 
-uint16_t main_key(uint8_t ch) { return scan_key(main_keyboard_scan(ch), ch); }
+uint16_t main_key(uint8_t ch) { return make_key(main_keyboard_scan(ch), ch); }
 
 Decoded decode(std::string_view bytes, Mode mode, bool final) {
     if (bytes.empty()) return of_kind(Kind::Incomplete, 0);
