@@ -4,6 +4,7 @@
 # Regenerate expected files deliberately with tests/golden/update.sh and review the diff.
 function(morvel_golden name)
   cmake_parse_arguments(ARG "ATTRS" "WORLD" "FILES" ${ARGN})
+  morvel_require_files(${name}.keys ${name}.screen ${ARG_WORLD} ${ARG_FILES})
   set(flags "")
   if(ARG_ATTRS)
     set(flags "--attrs")

@@ -9,14 +9,15 @@
 #include "console/host.h"
 #include "host/terminal/terminal.h"
 #include "install/install.h"
+#include "morvel_version.h"
 #include "shell/shell.h"
 
 namespace {
 
-const char VERSION[] = "Morvel v0.5\n";
+const char VERSION[] = "Morvel v" MORVEL_VERSION "\n";
 
 const char USAGE[] =
-    "Morvel v0.5: a single-player text role-playing adventure in the world of Velthara.\n"
+    "Morvel v" MORVEL_VERSION ": a single-player text role-playing adventure in the world of Velthara.\n"
     "\n"
     "usage: morvel [--bundled] [--help] [--version]\n"
     "\n"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/headless/headless.h"
+#include "morvel_version.h"
 #include "shell/shell.h"
 
 namespace {
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
-            std::puts("morvel-script 0.5");
+            std::puts("morvel-script " MORVEL_VERSION);
             return 0;
         }
         if (std::strcmp(argv[i], "--attrs") == 0) {

@@ -1,7 +1,6 @@
 // Attack and AutoAttack: choosing the monster, the blows of one attack cycle, death and gold.
 #include "combat/combat.h"
 
-#include <cstdio>
 
 #include "commands/commands.h"
 #include "console/console.h"
@@ -21,7 +20,7 @@ constexpr uint8_t COMBAT_AREA = 20;
 int16_t draw_range(int range) { return static_cast<int16_t>(range > INT16_MAX ? INT16_MAX : range); }
 
 MonsterInstance* choose_monster(const Area& area, const char* target) {
-    if (target == nullptr || target[0] == '\0') {
+    if (is_empty(target)) {
         if (area.monsters[0] == nullptr) put_text("There are no monsters here.\n", LIGHT_MAGENTA);
         return area.monsters[0];
     }
@@ -39,11 +38,9 @@ void kill_monster(Area& area, Character& character, MonsterInstance* monster, co
     put_sentence("The ", name, " collapses to the ground lifeless.\n", YELLOW, YELLOW);
     if (monster->gold > 0) {
         character.gold = add_gold(character.gold, static_cast<uint64_t>(monster->gold));
-        char amount[16];
-        std::snprintf(amount, sizeof amount, "%u", static_cast<unsigned>(monster->gold));
         put_text("***\n", LIGHT_GREY);
         put_text("You found ", LIGHT_BLUE);
-        put_text(amount, WHITE);
+        put_number(monster->gold, WHITE);
         put_text(" gold coins!\n", LIGHT_BLUE);
     }
     remove_monster(area, monster);
@@ -101,12 +98,10 @@ void attack(Area& area, Character& character, const char* target, AttackMode mod
         } else if (dodge_roll <= DODGE_LIMIT) {
             put_sentence("The ", name, " barely dodged your attack.\n", MAGENTA, LIGHT_MAGENTA);
         } else {
-            char amount[16];
-            std::snprintf(amount, sizeof amount, "%u", static_cast<unsigned>(damage));
             put_text("You attack the ", MAGENTA);
             put_text(name, LIGHT_MAGENTA);
             put_text(" for ", MAGENTA);
-            put_text(amount, LIGHT_CYAN);
+            put_number(damage, LIGHT_CYAN);
             put_text(" damages!\n", MAGENTA);
             character.experience =
                 add_experience(character.experience, static_cast<int64_t>(damage) * kind.experience_rate);

@@ -10,9 +10,8 @@ namespace morvel {
 
 int spawn_monster(Area& area, int kind) {
     if (kind < 0 || kind >= MONSTER_COUNT) return -1;
-    int slot = 0;
-    while (slot < MONSTER_SLOTS && area.monsters[slot] != nullptr) ++slot;
-    if (slot == MONSTER_SLOTS) return -1;
+    const int slot = first_free_slot(area.monsters, MONSTER_SLOTS);
+    if (slot < 0) return -1;
 
     auto* monster = new (std::nothrow) MonsterInstance;
     if (monster == nullptr) return -2;
@@ -34,8 +33,7 @@ int remove_monster(Area& area, MonsterInstance* instance) {
     if (slot == MONSTER_SLOTS) return -1;
 
     delete instance;
-    for (int later = slot + 1; later < MONSTER_SLOTS; ++later) area.monsters[later - 1] = area.monsters[later];
-    area.monsters[MONSTER_SLOTS - 1] = nullptr;
+    remove_slot(area.monsters, MONSTER_SLOTS, slot);
     return 0;
 }
 

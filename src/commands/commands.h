@@ -68,6 +68,7 @@ uint8_t direction_code(const char* word);
 uint8_t command_code(const char* word);
 
 // Word tests; a null text counts as empty.
+bool is_empty(const char* text);
 bool is_vowel(char ch);
 bool same_word(const char* a, const char* b);
 bool starts_with(const char* prefix, const char* text);

@@ -72,7 +72,7 @@ uint8_t direction_code(const char* word) {
     for (int slot = 0; slot < EXIT_SLOTS; ++slot) {
         const Direction& direction = DIRECTIONS[slot];
         if (same_word(word, direction.short_name) || same_word(word, direction.name))
-            return slot == 0 ? CMD_UP : static_cast<uint8_t>(slot);
+            return static_cast<uint8_t>(slot == 0 ? int{CMD_UP} : slot);
     }
     return CMD_NONE;
 }

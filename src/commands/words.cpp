@@ -1,21 +1,16 @@
 // The word tests with which typed words are compared with command words and with names.
 #include "commands/commands.h"
+#include "console/console.h"
 
 namespace morvel {
 
 namespace {
 
-bool is_ascii_letter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
-
-// Equal, or the same letter in upper and lower case.
-bool same_char(char a, char b) {
-    if (a == b) return true;
-    return is_ascii_letter(a) && is_ascii_letter(b) && (a | 0x20) == (b | 0x20);
-}
-
 const char* or_empty(const char* text) { return text != nullptr ? text : ""; }
 
 }  // namespace
+
+bool is_empty(const char* text) { return text == nullptr || text[0] == '\0'; }
 
 bool is_vowel(char ch) {
     switch (ch) {
@@ -31,7 +26,7 @@ bool same_word(const char* a, const char* b) {
     a = or_empty(a);
     b = or_empty(b);
     for (; *a != '\0'; ++a, ++b) {
-        if (!same_char(*a, *b)) return false;
+        if (!same_letter_any_case(*a, *b)) return false;
     }
     return *b == '\0';
 }
@@ -40,7 +35,7 @@ bool starts_with(const char* prefix, const char* text) {
     prefix = or_empty(prefix);
     text = or_empty(text);
     for (; *prefix != '\0'; ++prefix, ++text) {
-        if (*text == '\0' || !same_char(*prefix, *text)) return false;
+        if (*text == '\0' || !same_letter_any_case(*prefix, *text)) return false;
     }
     return true;
 }

@@ -57,6 +57,16 @@ struct Screen {
     int16_t scroll_top = 0, scroll_bottom = 0;
 };
 
+// Letter case of ASCII only: bytes above 0x7F (code page 437's own letters) are no letters here,
+// and everything that is not a letter stays as it is.
+constexpr bool is_ascii_upper(int c) { return c >= 'A' && c <= 'Z'; }
+constexpr bool is_ascii_lower(int c) { return c >= 'a' && c <= 'z'; }
+constexpr bool is_ascii_letter(int c) { return is_ascii_upper(c) || is_ascii_lower(c); }
+constexpr int ascii_upper(int c) { return is_ascii_lower(c) ? c - 'a' + 'A' : c; }
+constexpr int ascii_lower(int c) { return is_ascii_upper(c) ? c - 'A' + 'a' : c; }
+// Equal, or the same letter in upper and lower case.
+constexpr bool same_letter_any_case(char a, char b) { return ascii_lower(a) == ascii_lower(b); }
+
 // The text window in screen coordinates; text goes into columns left .. right - 1.
 struct TextWindow {
     int16_t left = 0;
@@ -87,6 +97,8 @@ void go_to(int16_t x, int16_t y);
 void set_column(int16_t x);
 void put_text(const char* text, uint8_t colour);
 void put_char(char ch, uint8_t colour);
+// A whole number in decimal ("-12", "4294967295"), written as put_text writes it.
+void put_number(int64_t value, uint8_t colour);
 void new_line();
 void put_chars_at(int16_t x, int16_t y, const char* text);
 // Code page 437 as Unicode, for the hosts that show the cells: the code point of a glyph, and its

@@ -21,8 +21,6 @@ constexpr uint8_t ATTRIBUTE_DIRECTORY = 0x10;
 std::vector<std::string> matches;
 size_t next_match = 0;
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // '*' matches any run of characters, '?' any one character; letters match in either case.
 bool wildcard_match(const char* pattern, const char* name) {
     if (*pattern == '\0') return *name == '\0';
@@ -33,7 +31,7 @@ bool wildcard_match(const char* pattern, const char* name) {
         }
     }
     if (*name == '\0') return false;
-    if (*pattern != '?' && lower(*pattern) != lower(*name)) return false;
+    if (*pattern != '?' && !same_letter_any_case(*pattern, *name)) return false;
     return wildcard_match(pattern + 1, name + 1);
 }
 

@@ -68,6 +68,20 @@ void put_text(const char* text, uint8_t colour) {
     cursor_to_logical();
 }
 
+void put_number(int64_t value, uint8_t colour) {
+    char digits[24];
+    char* p = digits + sizeof digits;
+    *--p = '\0';
+    // Digits from the magnitude in unsigned arithmetic, so the smallest value needs no special case.
+    uint64_t magnitude = value < 0 ? 0u - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10u);
+        magnitude /= 10u;
+    } while (magnitude != 0);
+    if (value < 0) *--p = '-';
+    put_text(p, colour);
+}
+
 void put_char(char ch, uint8_t colour) {
     auto c = static_cast<uint8_t>(ch);
     if (c == '\n') {

@@ -51,7 +51,6 @@ int move_through_exit(const Area& area, int slot, uint8_t& new_map, uint8_t& new
 int look_at(const Area& area, const Character& character, const char* words);
 void show_help(const char* words);
 int find_help_topic(const char* words);
-bool is_letter(char ch);
 
 // Item operations. remove_from_pack returns the item, 0 when not carried; find_in_pack 0 when
 // nothing matched.

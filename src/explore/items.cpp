@@ -2,7 +2,6 @@
 // Arm, Wear, Unarm, Disrobe and Items.
 #include "explore/explore.h"
 
-#include <cstdio>
 
 #include "commands/commands.h"
 #include "console/console.h"
@@ -13,30 +12,17 @@ namespace morvel {
 
 namespace {
 
-bool empty_words(const char* words) { return words == nullptr || words[0] == '\0'; }
-
-const char* item_name(uint8_t item) { return item_types[item].name; }
-
-// Removes the slot from a packed array: every later slot moves one place forward.
-void remove_slot(uint8_t slots[], int count, int slot) {
-    for (int i = slot; i < count - 1; ++i) slots[i] = slots[i + 1];
-    slots[count - 1] = 0;
-}
-
 // Puts the item into the first free slot; false when all are taken.
 bool add_to_slots(uint8_t slots[], int count, uint8_t item) {
-    for (int i = 0; i < count; ++i) {
-        if (slots[i] == 0) {
-            slots[i] = item;
-            return true;
-        }
-    }
-    return false;
+    const int slot = first_free_slot(slots, count);
+    if (slot < 0) return false;
+    slots[slot] = item;
+    return true;
 }
 
 // The carried item that the words name, or 0 after "You don't have that item.\n".
 uint8_t carried_item(const Character& character, const char* words) {
-    if (empty_words(words)) {
+    if (is_empty(words)) {
         put_text("You need to specify an item.\n", LIGHT_MAGENTA);
         return 0;
     }
@@ -67,7 +53,7 @@ struct EquipWords {
 
 // Arm and Wear: the carried item takes the place in use, the old one goes into the pack.
 void equip(Character& character, const char* words, int16_t kind, uint8_t& in_use, const EquipWords& text) {
-    if (empty_words(words)) {
+    if (is_empty(words)) {
         put_text(text.unspecified, LIGHT_MAGENTA);
         return;
     }
@@ -131,7 +117,7 @@ uint8_t find_in_pack(const Character& character, const char* words) {
 }
 
 void get_item(Area& area, Character& character, const char* words) {
-    if (empty_words(words)) {
+    if (is_empty(words)) {
         put_text("You need to specify an item.\n", LIGHT_MAGENTA);
         return;
     }
@@ -191,10 +177,8 @@ void disrobe(Character& character) {
 }
 
 void show_items(const Character& character) {
-    char gold[16];
-    std::snprintf(gold, sizeof gold, "%lu", static_cast<unsigned long>(character.gold));
     put_text("You have ", YELLOW);
-    put_text(gold, WHITE);
+    put_number(character.gold, WHITE);
     put_text(" gold coins. You are carrying ", YELLOW);
     int keys[PACK_SLOTS];
     const char* names[PACK_SLOTS];

@@ -12,7 +12,7 @@ const char* const NUMBER_WORDS[9] = {"two", "three", "four", "five", "six", "sev
 char lowered(char ch) { return static_cast<char>(ch | 0x20); }
 
 void put_name_lowered(const char* name, uint8_t colour) {
-    if (name == nullptr || name[0] == '\0') return;
+    if (is_empty(name)) return;
     put_char(lowered(name[0]), colour);
     put_text(name + 1, colour);
 }
@@ -30,7 +30,7 @@ void put_sentence_with_article(const char* before, const char* name, const char*
     const char* text = text_or_empty(name);
     put_text(text_or_empty(before), text_colour);
     const char first = lowered(text[0]);
-    if (text[0] != '\0' && first >= 'a' && first <= 'z') {
+    if (text[0] != '\0' && is_ascii_lower(first)) {
         put_article(first, text_colour);
         put_name_lowered(text, name_colour);
     } else if (text[0] != '\0') {

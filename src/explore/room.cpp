@@ -51,7 +51,7 @@ void show_floor(const Area& area) {
     int count = 0;
     while (count < FLOOR_SLOTS && area.floor_items[count] != 0) {
         keys[count] = area.floor_items[count];
-        names[count] = item_types[area.floor_items[count]].name;
+        names[count] = item_name(area.floor_items[count]);
         ++count;
     }
     if (count == 0) {
@@ -171,7 +171,6 @@ int look_at(const Area& area, const Character& character, const char* words) {
     return 0;
 }
 
-bool is_letter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
 
 int find_help_topic(const char* words) {
     const int last = help_topic_count < MAX_HELP_TOPICS ? help_topic_count : MAX_HELP_TOPICS;
@@ -193,7 +192,7 @@ void show_help(const char* words) {
     put_text(text_or_empty(help_topics[topic].keyword), LIGHT_GREEN);
     new_line();
     for (const char* p = text_or_empty(help_topics[topic].text); *p != '\0'; ++p) {
-        put_char(*p, is_letter(*p) ? 15 : 11);
+        put_char(*p, is_ascii_letter(*p) ? WHITE : LIGHT_CYAN);
     }
     new_line();
 }

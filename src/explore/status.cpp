@@ -1,7 +1,6 @@
 // The status displays: Equipment, Health, Experience and the whole sheet, Stats.
 #include "explore/explore.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -27,15 +26,9 @@ const char* const STAT_LABELS[STAT_COUNT] = {"\nIntellect:  ", "\nKnowlegde:  ",
                                              "\nStrength:   ", "\nAgility:    ", "\nCharisma:   "};
 
 void put_pair(int current, int maximum, uint8_t colour) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d/%d", current, maximum);
-    put_text(text, colour);
-}
-
-void put_number(int value, uint8_t colour) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    put_text(text, colour);
+    put_number(current, colour);
+    put_text("/", colour);
+    put_number(maximum, colour);
 }
 
 // The health word: the band is how many thresholds the percentage lies below. Below 10 % and
@@ -79,10 +72,8 @@ void show_health(const Character& character) {
 }
 
 void show_experience(const Character& character) {
-    char text[24];
-    std::snprintf(text, sizeof text, "%ld", static_cast<long>(character.experience));
     put_text("\nExperience: ", LIGHT_MAGENTA);
-    put_text(text, WHITE);
+    put_number(character.experience, WHITE);
     put_text("\nLevel:      ", LIGHT_MAGENTA);
     put_number(character.level, WHITE);
     new_line();

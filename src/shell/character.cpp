@@ -2,6 +2,7 @@
 #include <cstring>
 #include <limits>
 
+#include "console/console.h"
 #include "shell/shell.h"
 #include "world/world.h"
 
@@ -50,7 +51,7 @@ uint16_t get16(const uint8_t* in) { return static_cast<uint16_t>(in[0] | (in[1] 
 uint32_t get32(const uint8_t* in) { return get16(in) | (static_cast<uint32_t>(get16(in + 2)) << 16); }
 
 bool is_file_name_char(char ch) {
-    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-' ||
+    return is_ascii_letter(ch) || (ch >= '0' && ch <= '9') || ch == '-' ||
            ch == '_';
 }
 
@@ -136,7 +137,7 @@ void character_file_name(const char* name, char out[13]) {
     int length = 0;
     for (; length < 8 && name[length] != '\0'; ++length) {
         char ch = name[length];
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+        ch = static_cast<char>(ascii_upper(ch));
         out[length] = is_file_name_char(ch) ? ch : '_';
     }
     if (length == 0) out[length++] = '_';  // a file needs a name before its extension

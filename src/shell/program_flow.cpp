@@ -3,6 +3,7 @@
 
 #include "commands/commands.h"
 #include "console/console.h"
+#include "morvel_version.h"
 #include "shell/shell.h"
 #include "world/world.h"
 
@@ -15,7 +16,7 @@ Character* character_in_game = nullptr;
 
 const char* banner(bool save_failed) {
     static char text[128];
-    std::snprintf(text, sizeof text, "Morvel v0.5\xE1 %s%s", MAKER_NOTICE,
+    std::snprintf(text, sizeof text, "Morvel v" MORVEL_VERSION "\xE1 %s%s", MAKER_NOTICE,
                   save_failed ? "\nThe character could not be saved." : "");
     return text;
 }

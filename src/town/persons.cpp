@@ -21,7 +21,6 @@ const char* const TRAINING_TEXT =
     "the training grounds with a new sense of being.\n";
 const char* const GREETING_FORMAT = "Hello %s.\n";
 
-using town_detail::is_empty;
 using town_detail::keeper_says;
 
 namespace {
@@ -47,6 +46,33 @@ int16_t add_points(int16_t points, int amount) {
 }
 
 uint8_t add_one(uint8_t value) { return value == BYTE_MAX ? value : static_cast<uint8_t>(value + 1); }
+
+// A place of services: the keeper's answer to a request without words, and what it offers.
+struct ServicePlace {
+    const char* offer;
+    Service services[2];
+};
+
+const ServicePlace TRAINING_GROUNDS = {"You wish to improve your fighting skills, lad?\n",
+                                       {SERVICE_TRAINING, SERVICE_TRAINING}};
+const ServicePlace STABLES = {"You wish to buy a ride?\n", {SERVICE_RIDE, SERVICE_RIDE}};
+const ServicePlace TAVERN = {"What would you like my friend?\n", {SERVICE_DRINK, SERVICE_MEAL}};
+const ServicePlace TEMPLE = {"Do you require the our services?\n", {SERVICE_HEAL, SERVICE_CURE}};
+
+// The service the words ask of the place; SERVICE_NONE after the keeper's answer when they
+// ask nothing or nothing it offers.
+Service requested_service(const Area& area, const ServicePlace& place, const char* argument) {
+    if (is_empty(argument)) {
+        keeper_says(area, place.offer);
+        return SERVICE_NONE;
+    }
+    const Service service = service_word(argument);
+    if (service != place.services[0] && service != place.services[1]) {
+        keeper_says(area, "I don't understand.\n");
+        return SERVICE_NONE;
+    }
+    return service;
+}
 
 }  // namespace
 
@@ -87,14 +113,7 @@ void update_attacks_per_cycle(Character& character) {
 }
 
 void train(const Area& area, Character& character, const char* argument) {
-    if (is_empty(argument)) {
-        keeper_says(area, "You wish to improve your fighting skills, lad?\n");
-        return;
-    }
-    if (service_word(argument) != SERVICE_TRAINING) {
-        keeper_says(area, "I don't understand.\n");
-        return;
-    }
+    if (requested_service(area, TRAINING_GROUNDS, argument) == SERVICE_NONE) return;
     if (character.experience < experience_needed(character.level)) {
         keeper_says(area, "Sorry lad, you are not ready to advance.\n");
         return;
@@ -123,14 +142,7 @@ void train(const Area& area, Character& character, const char* argument) {
 }
 
 void ride(const Area& area, Character& character, const char* argument) {
-    if (is_empty(argument)) {
-        keeper_says(area, "You wish to buy a ride?\n");
-        return;
-    }
-    if (service_word(argument) != SERVICE_RIDE) {
-        keeper_says(area, "I don't understand.\n");
-        return;
-    }
+    if (requested_service(area, STABLES, argument) == SERVICE_NONE) return;
     const Exit& way = area.exits[0];
     keeper_says(area, "Thank you, enjoy your ride.\n");
     put_text("***\n", LIGHT_GREY);
@@ -141,29 +153,21 @@ void ride(const Area& area, Character& character, const char* argument) {
 }
 
 void serve_tavern(const Area& area, Character& /*character*/, const char* argument) {
-    if (is_empty(argument)) {
-        keeper_says(area, "What would you like my friend?\n");
-        return;
-    }
-    switch (service_word(argument)) {
+    switch (requested_service(area, TAVERN, argument)) {
     case SERVICE_DRINK: put_text("A waitress bring you a drink.\n", LIGHT_BLUE); break;
     case SERVICE_MEAL: put_text("A waitress bring you a nice hot meal.\n", LIGHT_BLUE); break;
-    default: keeper_says(area, "I don't understand.\n"); break;
+    default: break;
     }
 }
 
 void serve_temple(const Area& area, Character& character, const char* argument) {
-    if (is_empty(argument)) {
-        keeper_says(area, "Do you require the our services?\n");
-        return;
-    }
-    switch (service_word(argument)) {
+    switch (requested_service(area, TEMPLE, argument)) {
     case SERVICE_HEAL:
         put_text("You enter the temple and come out fully healed.\n", LIGHT_BLUE);
         character.health = character.health_max;
         break;
     case SERVICE_CURE: put_text("You enter the temple and come out healthly.\n", LIGHT_BLUE); break;
-    default: keeper_says(area, "I don't understand.\n"); break;
+    default: break;
     }
 }
 

@@ -14,10 +14,7 @@
 
 namespace morvel {
 
-using town_detail::is_empty;
-using town_detail::item_name;
 using town_detail::keeper_says;
-using town_detail::put_unsigned;
 
 namespace {
 
@@ -44,7 +41,7 @@ void put_cell_text(const char* text, int width) {
 
 // The end of a purchase or sale line: the price and " gold coins.".
 void put_price(uint16_t price) {
-    put_unsigned(price, WHITE);
+    put_number(price, WHITE);
     put_text(" gold coins.\n", LIGHT_MAGENTA);
 }
 
@@ -97,7 +94,7 @@ void list_stock(const Area& area) {
             continue;
         }
         std::string name = item_name(item);
-        if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
+        if (!name.empty()) name[0] = static_cast<char>(ascii_upper(name[0]));
         char price[12];
         std::snprintf(price, sizeof price, "%5d", static_cast<int>(item_types[item].price));
         put_table_row(name_width, PRICE_COLUMN_WIDTH, name.c_str(), price);

@@ -12,9 +12,6 @@
 
 namespace morvel {
 
-using town_detail::is_empty;
-using town_detail::item_name;
-using town_detail::put_unsigned;
 using town_detail::room_for;
 
 namespace {
@@ -26,6 +23,34 @@ int64_t read_amount(const char* argument) {
     return std::strtoll(argument, nullptr, 10);
 }
 
+// What a move of gold between the purse and the vault says.
+struct GoldMove {
+    const char* no_room;  // the coins would not fit where they go
+    const char* done;     // before the amount as typed
+    const char* done_end;
+};
+
+const GoldMove DEPOSIT = {"Your vault can't hold that much gold!\n", "You deposit ", " gold coins in your vault.\n"};
+const GoldMove WITHDRAWAL = {town_detail::PURSE_FULL_TEXT, "You withdraw ", " gold coins from your vault.\n"};
+
+// The amount from one purse to the other: refused when there is not that much, or when it
+// would not fit whole.
+void move_gold(uint32_t& from, uint32_t& to, int64_t amount, const char* argument, const GoldMove& words) {
+    if (amount < 0 || amount > from) {
+        put_text("You don't have that much gold!\n", LIGHT_MAGENTA);
+        return;
+    }
+    if (!room_for(to, static_cast<uint64_t>(amount))) {
+        put_text(words.no_room, LIGHT_MAGENTA);
+        return;
+    }
+    put_text(words.done, LIGHT_MAGENTA);
+    put_text(argument, WHITE);
+    put_text(words.done_end, LIGHT_MAGENTA);
+    from -= static_cast<uint32_t>(amount);
+    to = add_gold(to, static_cast<uint64_t>(amount));
+}
+
 }  // namespace
 
 void deposit(Character& character, const char* argument) {
@@ -34,19 +59,7 @@ void deposit(Character& character, const char* argument) {
         store_item(character, argument);
         return;
     }
-    if (amount < 0 || amount > character.gold) {
-        put_text("You don't have that much gold!\n", LIGHT_MAGENTA);
-        return;
-    }
-    if (!room_for(character.vault_gold, static_cast<uint64_t>(amount))) {
-        put_text("Your vault can't hold that much gold!\n", LIGHT_MAGENTA);
-        return;
-    }
-    put_text("You deposit ", LIGHT_MAGENTA);
-    put_text(argument, WHITE);
-    put_text(" gold coins in your vault.\n", LIGHT_MAGENTA);
-    character.gold -= static_cast<uint32_t>(amount);
-    character.vault_gold = add_gold(character.vault_gold, static_cast<uint64_t>(amount));
+    move_gold(character.gold, character.vault_gold, amount, argument, DEPOSIT);
 }
 
 void withdraw(Character& character, const char* argument) {
@@ -55,19 +68,7 @@ void withdraw(Character& character, const char* argument) {
         retrieve_item(character, argument);
         return;
     }
-    if (amount < 0 || amount > character.vault_gold) {
-        put_text("You don't have that much gold!\n", LIGHT_MAGENTA);
-        return;
-    }
-    if (!room_for(character.gold, static_cast<uint64_t>(amount))) {
-        put_text(town_detail::PURSE_FULL_TEXT, LIGHT_MAGENTA);
-        return;
-    }
-    put_text("You withdraw ", LIGHT_MAGENTA);
-    put_text(argument, WHITE);
-    put_text(" gold coins from your vault.\n", LIGHT_MAGENTA);
-    character.gold = add_gold(character.gold, static_cast<uint64_t>(amount));
-    character.vault_gold -= static_cast<uint32_t>(amount);
+    move_gold(character.vault_gold, character.gold, amount, argument, WITHDRAWAL);
 }
 
 void store_item(Character& character, const char* argument) {
@@ -80,9 +81,8 @@ void store_item(Character& character, const char* argument) {
         put_text("You don't have that item.\n", LIGHT_MAGENTA);
         return;
     }
-    int slot = 0;
-    while (slot < VAULT_SLOTS && character.vault_items[slot] != 0) ++slot;
-    if (slot == VAULT_SLOTS) {
+    const int slot = first_free_slot(character.vault_items, VAULT_SLOTS);
+    if (slot < 0) {
         put_text("You vault is full of items.\n", LIGHT_CYAN);
         return;
     }
@@ -98,7 +98,7 @@ void retrieve_item(Character& character, const char* argument) {
     }
     int slot = VAULT_SLOTS - 1;
     while (slot >= 0 && (character.vault_items[slot] == 0 ||
-                         !matches_any_word(argument, item_types[character.vault_items[slot]].name))) {
+                         !matches_any_word(argument, item_name(character.vault_items[slot])))) {
         --slot;
     }
     if (slot < 0) {
@@ -108,13 +108,12 @@ void retrieve_item(Character& character, const char* argument) {
     const uint8_t item = character.vault_items[slot];
     if (!add_to_pack(character, item)) return;
     put_sentence("You remove your ", item_name(item), " from the vaults.\n", LIGHT_CYAN, WHITE);
-    for (int i = slot; i < VAULT_SLOTS - 1; ++i) character.vault_items[i] = character.vault_items[i + 1];
-    character.vault_items[VAULT_SLOTS - 1] = 0;
+    remove_slot(character.vault_items, VAULT_SLOTS, slot);
 }
 
 void show_balance(const Character& character) {
     put_text("You have ", LIGHT_MAGENTA);
-    put_unsigned(character.vault_gold, WHITE);
+    put_number(character.vault_gold, WHITE);
     put_text(" gold coins in the vault.\n", LIGHT_MAGENTA);
 
     put_text("You have ", LIGHT_CYAN);

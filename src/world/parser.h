@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "world/world.h"
 
 namespace morvel {
@@ -25,7 +26,7 @@ const CommandSpec* find_command(char block, const char* name);
 const CommandSpec* command_by_code(int code);
 
 // Letters of blocks, commands and forms are read in either case.
-inline int fold_letter(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+inline int fold_letter(int c) { return ascii_upper(c); }
 
 // Records where an error arose (the byte read last) and why; returns the code.
 int world_fail(WorldFile& file, int code, const std::string& explanation);

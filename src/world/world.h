@@ -160,6 +160,24 @@ uint8_t list_entry(Text list, int i);
 // The name or description of a table entry, "" when absent: safe to print or compare.
 inline const char* text_or_empty(Text text) { return text != nullptr ? text : ""; }
 
+// The name of an item kind, "" when absent.
+inline const char* item_name(uint8_t item) { return text_or_empty(item_types[item].name); }
+
+// Packed slot arrays (an area's floor and monsters, the pack and the vault): the taken slots
+// come first and an empty one (0 or nullptr) ends them. The first free slot, -1 when all are
+// taken; and the removal of one slot, every later slot moving one place forward.
+template <typename Slot>
+int first_free_slot(const Slot slots[], int count) {
+    for (int i = 0; i < count; ++i)
+        if (slots[i] == Slot{}) return i;
+    return -1;
+}
+template <typename Slot>
+void remove_slot(Slot slots[], int count, int slot) {
+    for (int i = slot; i < count - 1; ++i) slots[i] = slots[i + 1];
+    slots[count - 1] = Slot{};
+}
+
 // Caps the bytes the world's texts and lists may take (0: no cap), so that running out of
 // memory can be tried; storing past the cap fails as an exhausted heap would.
 void set_world_storage_limit(size_t bytes);

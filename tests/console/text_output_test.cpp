@@ -2,6 +2,7 @@
 // backspace, and the hardware cursor.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,26 @@ TEST_F(TextOutput, ExitPresentsThenLeaves) {
         FAIL();
     } catch (const testing::ProgramLeft& left) {
         EXPECT_STREQ(left.what(), "bye");
+    }
+}
+
+TEST_F(TextOutput, NumbersInDecimal) {
+    struct Case {
+        int64_t value;
+        const char* text;
+    } cases[] = {
+        {0, "0"},
+        {7, "7"},
+        {-12, "-12"},
+        {32767, "32767"},
+        {4294967295, "4294967295"},
+        {INT64_MIN, "-9223372036854775808"},
+    };
+    for (const Case& c : cases) {
+        set_up_game_screen(host_);
+        put_number(c.value, WHITE);
+        EXPECT_EQ(row_text(1).substr(1, std::string(c.text).size() + 1), std::string(c.text) + " ") << c.value;
+        EXPECT_EQ(screen.cells[1][1].attr, WHITE) << c.value;
     }
 }
 

@@ -307,10 +307,10 @@ TEST_F(HelpTest, AbsentTextsPrintNothing) {
     EXPECT_EQ(window_text(), "\n\nend");
 }
 
-TEST(IsLetter, OnlyTheLatinLetters) {
-    for (char ch : std::string("AZaz")) EXPECT_TRUE(is_letter(ch)) << ch;
-    for (char ch : std::string("@[`{09 \n.")) EXPECT_FALSE(is_letter(ch)) << ch;
-    EXPECT_FALSE(is_letter(static_cast<char>(0xC1)));
+TEST(IsAsciiLetter, OnlyTheLatinLetters) {
+    for (char ch : std::string("AZaz")) EXPECT_TRUE(is_ascii_letter(ch)) << ch;
+    for (char ch : std::string("@[`{09 \n.")) EXPECT_FALSE(is_ascii_letter(ch)) << ch;
+    EXPECT_FALSE(is_ascii_letter(static_cast<char>(0xC1)));
 }
 
 }  // namespace

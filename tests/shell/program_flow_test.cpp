@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "morvel_version.h"
 #include "shell/scratch_directory.h"
 #include "shell/shell.h"
 #include "support/fake_host.h"
@@ -17,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string BANNER = "Morvel v0.5\xE1 Made by the Morvel team";
+const std::string BANNER = "Morvel v" MORVEL_VERSION "\xE1 Made by the Morvel team";
 const std::string WORLD = "@A 1 { #1 { *S \"at the gate\" } #2 { *S \"A gate.\" } }\n@!\n";
 const std::string NEW_DWARF_FIGHTER = "\n1Tarn\n4\n1\n";  // the loader's key, then the dialogue
 

@@ -1,5 +1,4 @@
 // The key script: key lines of plain characters and <Named> keys, comments and ! directives.
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -60,7 +59,7 @@ const NamedKey NAMED_KEYS[] = {
 bool same_name(const std::string& a, const char* b) {
     if (a.size() != std::strlen(b)) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (!same_letter_any_case(a[i], b[i])) return false;
     return true;
 }
 

@@ -37,8 +37,6 @@ Decoded ignored(size_t length) { return {Kind::Ignored, length, 0, 0, {}}; }
 Decoded of_kind(Kind kind, size_t length) { return {kind, length, 0, 0, {}}; }
 Decoded unfinished(size_t length, bool final) { return final ? ignored(length) : of_kind(Kind::Incomplete, 0); }
 
-bool is_lower(uint32_t c) { return c >= 'a' && c <= 'z'; }
-
 // Alt with a main-keyboard character: Alt+1..9, 0, -, = have their own scan codes; the
 // others give the key's scan code with no character.
 Decoded alt_key(size_t length, uint32_t c) {
@@ -180,7 +178,7 @@ Decoded kitty_key(size_t length, const Params& p) {
     }
     if ((held & MOD_OTHERS) != 0) return ignored(length);
     if ((held & MOD_CTRL) != 0) {
-        if ((held & MOD_ALT) != 0 || !is_lower(code)) return ignored(length);
+        if ((held & MOD_ALT) != 0 || !is_ascii_lower(static_cast<int>(code))) return ignored(length);
         if (code == 'c') return of_kind(Kind::Interrupt, length);
         if (code == 'z') return of_kind(Kind::Suspend, length);
         return key(length, make_key(main_keyboard_scan(code), static_cast<uint8_t>(code - 'a' + 1)));
@@ -192,7 +190,7 @@ Decoded kitty_key(size_t length, const Params& p) {
     uint32_t ch = code;
     if (p.count > 2 && p.present[2] && p.field[2][0] > 0) {
         ch = static_cast<uint32_t>(p.field[2][0]);
-    } else if (is_lower(code)) {
+    } else if (is_ascii_lower(static_cast<int>(code))) {
         bool upper = ((held & MOD_SHIFT) != 0) != ((mods & MOD_CAPS) != 0);
         if (upper) ch = code - 'a' + 'A';
     } else if ((held & MOD_SHIFT) != 0 && code < 0x80) {
