@@ -40,7 +40,10 @@ done
 (cd "$WORK" && cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$WORK/out") >"$WORK/cpack.log" 2>&1 ||
     { cat "$WORK/cpack.log"; fail "cpack -G DEB failed"; }
 arch=$(dpkg --print-architecture)
-deb=$WORK/out/morvel_0.5-1_$arch.deb
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$BUILD/CPackConfig.cmake")
+release=$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_RELEASE "\(.*\)")$/\1/p' "$BUILD/CPackConfig.cmake")
+[ -n "$version" ] && [ -n "$release" ] || fail "no version in $BUILD/CPackConfig.cmake"
+deb=$WORK/out/morvel_$version-${release}_$arch.deb
 [ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$WORK/out")"
 window=false
 [ -x "$BUILD/src/app/morvel-window" ] && window=true
@@ -49,7 +52,7 @@ window=false
 info=$(dpkg-deb --info "$deb") || fail "dpkg-deb --info cannot read the package"
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = morvel ] || fail "Package: $(field Package)"
-[ "$(field Version)" = 0.5-1 ] || fail "Version: $(field Version)"
+[ "$(field Version)" = "$version-$release" ] || fail "Version: $(field Version)"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
 [ "$(field Section)" = games ] || fail "Section: $(field Section)"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
@@ -86,7 +89,7 @@ awk '$2 != "root/root" { bad = 1; print } END { exit bad }' "$WORK/contents" || 
 
 # Unpacked anywhere, it runs from there and finds its world there.
 dpkg-deb -x "$deb" "$WORK/unpacked" || fail "dpkg-deb -x failed"
-[ "$("$WORK/unpacked/usr/bin/morvel" --version)" = "Morvel v0.5" ] || fail "the unpacked morvel --version"
+[ "$("$WORK/unpacked/usr/bin/morvel" --version)" = "Morvel v$version" ] || fail "the unpacked morvel --version"
 "$WORK/unpacked/usr/bin/morvel" --help | grep -qxF "  $WORK/unpacked/usr/share/morvel/world" ||
     fail "the unpacked morvel's --help does not name its world"
 
@@ -102,7 +105,7 @@ fi
 # Installed: the programs on the PATH, the world where they look for it, a game from a script.
 dpkg_waiting -i "$deb" >"$WORK/dpkg.log" || { cat "$WORK/dpkg.log"; fail "dpkg -i failed"; }
 installed_here=true
-[ "$(/usr/bin/morvel --version)" = "Morvel v0.5" ] || fail "morvel --version"
+[ "$(/usr/bin/morvel --version)" = "Morvel v$version" ] || fail "morvel --version"
 /usr/bin/morvel --help | grep -qxF "  /usr/share/morvel/world" || fail "morvel --help does not name /usr/share/morvel/world"
 if command -v desktop-file-validate >/dev/null 2>&1; then
     desktop-file-validate /usr/share/applications/morvel.desktop || fail "the installed desktop entry is not valid"
