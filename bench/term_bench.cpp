@@ -117,11 +117,7 @@ private:
     }
     static MarkingHost host(*terminal);
     install_host(&host);
-    set_video_mode(3);
-    clear_screen();
-    fill_rect(0, STATUS_ROW, 79, 1, CELL_STATUS);
-    set_window(1, 1, 78, 23);
-    go_to(1, 1);
+    set_up_game_screen();
     present_screen();
 
     // Help as the game shows it: written with put_char, shown when the game next waits.

@@ -107,29 +107,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     random_state = 20251230;
     parsed_command = ParsedCommand{};
     parsed_command.code = CMD_SHOW_ROOM;
+    // After each turn's command the record and the place must still hold together.
+    auto check_turn = [&] {
+        fuzzing::require(character.map < MAP_COUNT, "the character stays on a map");
+        fuzzing::require(!pack_was_packed || packed(character.carried, PACK_SLOTS), "the pack stays packed");
+        fuzzing::require(!vault_was_packed || packed(character.vault_items, VAULT_SLOTS), "the vault stays packed");
+        const Area& here = area_at(character.map, character.area);
+        fuzzing::require(packed(here.floor_items, FLOOR_SLOTS), "the floor stays packed");
+        fuzzing::require(monsters_packed(here), "the monsters stay packed");
+    };
     try {
         for (int turn = 0; turn < MAX_TURNS; ++turn) {
-            put_text("***\n", 7);
-            dispatch_command(character);
-            fuzzing::require(character.map < MAP_COUNT, "the character stays on a map");
-            fuzzing::require(!pack_was_packed || packed(character.carried, PACK_SLOTS), "the pack stays packed");
-            fuzzing::require(!vault_was_packed || packed(character.vault_items, VAULT_SLOTS), "the vault stays packed");
-            const Area& here = area_at(character.map, character.area);
-            fuzzing::require(packed(here.floor_items, FLOOR_SLOTS), "the floor stays packed");
-            fuzzing::require(monsters_packed(here), "the monsters stay packed");
-            if (host.keys.empty()) break;
-            put_char('>', 10);
-            read_command_line(parsed_command.line, LINE_LENGTH);
-            if (parse_command(parsed_command) == CMD_LEAVE) break;
+            const bool goes_on = play_turn(character);
+            check_turn();
+            if (!goes_on) break;
             fuzzing::require(std::strlen(parsed_command.argument) <= ARGUMENT_LENGTH, "the argument is cut");
         }
     } catch (const testing::ProgramLeft&) {
-        // the keys ran out inside a line: the end of this game
+        // the keys ran out while the next line was read: the end of this game, after its last command
+        check_turn();
     }
     restore_world();
 
     // The game's end: the character as played is saved and reads back the same.
-    const fuzzing::InScratchDirectory scratch;
+    const testing::ScratchDirectory scratch(fuzzing::scratch_base());
     fuzzing::require(save_character(character) == 0, "the character saves");
     char file_name[13];
     character_file_name(character.name, file_name);

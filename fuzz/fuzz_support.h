@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/fake_host.h"
+#include "support/scratch_directory.h"
 
 namespace morvel::fuzzing {
 
@@ -34,35 +35,14 @@ inline testing::FakeHost& quiet_host() {
     return host;
 }
 
-// A fresh, empty current directory for the length of one run (in memory where /dev/shm exists,
-// so that fsync costs nothing), removed afterwards. libFuzzer names its files relative to the
-// directory it started in, which comes back after each run.
-class InScratchDirectory {
-public:
-    InScratchDirectory() : back_(std::filesystem::current_path()) {
-        std::error_code ignored;
-        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ignored)
-                                               ? std::filesystem::path("/dev/shm")
-                                               : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "morvel-fuzz-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (mkdtemp(name.data()) == nullptr) fail("no scratch directory");
-        path_ = name.data();
-        std::filesystem::current_path(path_);
-    }
-    ~InScratchDirectory() {
-        std::filesystem::current_path(back_);
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    InScratchDirectory(const InScratchDirectory&) = delete;
-    InScratchDirectory& operator=(const InScratchDirectory&) = delete;
-
-private:
-    std::filesystem::path back_;
-    std::filesystem::path path_;
-};
+// Where each run's scratch directory lies: in memory where /dev/shm exists, so that fsync costs
+// nothing. libFuzzer names its files relative to the directory it started in, which comes back
+// after each run.
+inline std::filesystem::path scratch_base() {
+    std::error_code ignored;
+    return std::filesystem::is_directory("/dev/shm", ignored) ? std::filesystem::path("/dev/shm")
+                                                              : std::filesystem::temp_directory_path();
+}
 
 inline void write_file(const char* name, std::string_view bytes) {
     std::FILE* file = std::fopen(name, "wb");

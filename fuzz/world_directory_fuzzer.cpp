@@ -50,7 +50,7 @@ void show_world() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const fuzzing::InScratchDirectory scratch;
+    const testing::ScratchDirectory scratch(fuzzing::scratch_base());
     testing::FakeHost& host = fuzzing::quiet_host();
     testing::set_up_game_screen(host);
 

@@ -11,7 +11,7 @@
 using namespace morvel;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const fuzzing::InScratchDirectory scratch;
+    const testing::ScratchDirectory scratch(fuzzing::scratch_base());
     install_host(&fuzzing::quiet_host());
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 

@@ -85,6 +85,10 @@ extern uint32_t random_state;
 constexpr int FOUND_NAME_SIZE = 256;
 extern char found_name[FOUND_NAME_SIZE];
 
+// The game's screen: text mode, cleared, the status row in black on cyan, the text window
+// inside the frame (columns 1-77, rows 1-23) with its cursor at the top left.
+void set_up_game_screen();
+
 // Plain text output before the screen is taken over (the loader's lines).
 void write_plain(const char* text);
 

@@ -76,6 +76,14 @@ void put_chars_at(int16_t x, int16_t y, const char* text) {
     }
 }
 
+void set_up_game_screen() {
+    set_video_mode(3);
+    clear_screen();
+    fill_rect(0, STATUS_ROW, 79, 1, CELL_STATUS);
+    set_window(1, 1, 78, 23);
+    go_to(1, 1);
+}
+
 void write_plain(const char* text) { host().write_plain(text != nullptr ? text : ""); }
 
 void present_screen() {

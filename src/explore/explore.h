@@ -33,8 +33,11 @@ struct NameGroup {
     const char* name = nullptr;
     int count = 0;
 };
-// Groups the n keys (n at most 10) with their names; returns the number of groups.
+constexpr int MAX_GROUPED = 10;
+// Groups the n keys (n at most MAX_GROUPED) with their names; returns the number of groups.
 int group_by_key(const int keys[], const char* const names[], int n, NameGroup groups[]);
+// Groups the items of n slots (empty ones skipped) by kind, with their names.
+int group_items(const uint8_t slots[], int n, NameGroup groups[]);
 // "a rat", "two rats", ", " between groups and "and " before the last one. The article or number
 // word and the name are in name_colour, the separators in text_colour and the space after a
 // number word in space_colour; lower sets the name's first letter small.
@@ -53,11 +56,13 @@ void show_help(const char* words);
 int find_help_topic(const char* words);
 
 // Item operations. remove_from_pack returns the item, 0 when not carried; find_in_pack 0 when
-// nothing matched.
+// nothing matched; carried_item the item the words name, or 0 after saying that none was named
+// or that it is not carried.
 bool put_on_floor(Area& area, uint8_t item);
 bool add_to_pack(Character& character, uint8_t item);
 uint8_t remove_from_pack(Character& character, uint8_t item);
 uint8_t find_in_pack(const Character& character, const char* words);
+uint8_t carried_item(const Character& character, const char* words);
 
 // Item commands.
 void get_item(Area& area, Character& character, const char* words);

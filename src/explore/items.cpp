@@ -20,17 +20,6 @@ bool add_to_slots(uint8_t slots[], int count, uint8_t item) {
     return true;
 }
 
-// The carried item that the words name, or 0 after "You don't have that item.\n".
-uint8_t carried_item(const Character& character, const char* words) {
-    if (is_empty(words)) {
-        put_text("You need to specify an item.\n", LIGHT_MAGENTA);
-        return 0;
-    }
-    const uint8_t item = find_in_pack(character, words);
-    if (item == 0) put_text("You don't have that item.\n", LIGHT_MAGENTA);
-    return item;
-}
-
 // Drink and Eat: the item is used up when it is of the kind, refused otherwise.
 void consume_item(Character& character, const char* words, int16_t kind, const char* done,
                   const char* refused) {
@@ -95,6 +84,16 @@ bool add_to_pack(Character& character, uint8_t item) {
     if (add_to_slots(character.carried, PACK_SLOTS, item)) return true;
     put_text("Your are carrying too many items.\n", LIGHT_MAGENTA);
     return false;
+}
+
+uint8_t carried_item(const Character& character, const char* words) {
+    if (is_empty(words)) {
+        put_text("You need to specify an item.\n", LIGHT_MAGENTA);
+        return 0;
+    }
+    const uint8_t item = find_in_pack(character, words);
+    if (item == 0) put_text("You don't have that item.\n", LIGHT_MAGENTA);
+    return item;
 }
 
 uint8_t remove_from_pack(Character& character, uint8_t item) {
@@ -180,21 +179,12 @@ void show_items(const Character& character) {
     put_text("You have ", YELLOW);
     put_number(character.gold, WHITE);
     put_text(" gold coins. You are carrying ", YELLOW);
-    int keys[PACK_SLOTS];
-    const char* names[PACK_SLOTS];
-    int count = 0;
-    for (uint8_t item : character.carried) {
-        if (item == 0) continue;
-        keys[count] = item;
-        names[count] = item_name(item);
-        ++count;
-    }
-    if (count == 0) {
+    NameGroup groups[PACK_SLOTS];
+    const int group_count = group_items(character.carried, PACK_SLOTS, groups);
+    if (group_count == 0) {
         put_text("no items.\n", YELLOW);
         return;
     }
-    NameGroup groups[PACK_SLOTS];
-    const int group_count = group_by_key(keys, names, count, groups);
     put_name_groups(groups, group_count, YELLOW, LIGHT_CYAN, YELLOW, true);
     put_text(".\n", YELLOW);
 }

@@ -77,6 +77,19 @@ int group_by_key(const int keys[], const char* const names[], int n, NameGroup g
     return count;
 }
 
+int group_items(const uint8_t slots[], int n, NameGroup groups[]) {
+    int keys[MAX_GROUPED];
+    const char* names[MAX_GROUPED];
+    int count = 0;
+    for (int slot = 0; slot < n && count < MAX_GROUPED; ++slot) {
+        if (slots[slot] == 0) continue;
+        keys[count] = slots[slot];
+        names[count] = item_name(slots[slot]);
+        ++count;
+    }
+    return group_by_key(keys, names, count, groups);
+}
+
 void put_name_groups(const NameGroup groups[], int n, uint8_t text_colour, uint8_t name_colour,
                      uint8_t space_colour, bool lower) {
     for (int g = 0; g < n; ++g) {

@@ -46,20 +46,14 @@ void show_monsters(const Area& area, int monster_count) {
 }
 
 void show_floor(const Area& area) {
-    int keys[FLOOR_SLOTS];
-    const char* names[FLOOR_SLOTS];
-    int count = 0;
-    while (count < FLOOR_SLOTS && area.floor_items[count] != 0) {
-        keys[count] = area.floor_items[count];
-        names[count] = item_name(area.floor_items[count]);
-        ++count;
-    }
-    if (count == 0) {
+    // The floor is packed: what lies after an empty slot is not seen.
+    const int free_slot = first_free_slot(area.floor_items, FLOOR_SLOTS);
+    NameGroup groups[FLOOR_SLOTS];
+    const int group_count = group_items(area.floor_items, free_slot < 0 ? FLOOR_SLOTS : free_slot, groups);
+    if (group_count == 0) {
         put_text("There is nothing on the floor.\n", LIGHT_CYAN);
         return;
     }
-    NameGroup groups[FLOOR_SLOTS];
-    const int group_count = group_by_key(keys, names, count, groups);
     put_text("There is ", CYAN);
     put_name_groups(groups, group_count, CYAN, LIGHT_CYAN, LIGHT_CYAN, true);
     put_text(" on the floor.\n", CYAN);

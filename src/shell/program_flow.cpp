@@ -37,24 +37,11 @@ const char* banner(bool save_failed) {
     end_program(save_failed);
 }
 
-void set_up_screen() {
-    set_video_mode(3);
-    clear_screen();
-    fill_rect(0, STATUS_ROW, 79, 1, CELL_STATUS);
-    set_window(1, 1, 78, 23);
-    go_to(1, 1);
-}
-
 void play_game(Character& character) {
     seed_random();
     parsed_command.code = CMD_SHOW_ROOM;
     character_in_game = &character;
-    for (;;) {
-        put_text("***\n", LIGHT_GREY);
-        dispatch_command(character);
-        put_char('>', LIGHT_GREEN);
-        read_command_line(parsed_command.line, LINE_LENGTH);
-        if (parse_command(parsed_command) == CMD_LEAVE) break;
+    while (play_turn(character)) {
     }
     character_in_game = nullptr;
     if (save_character(character) != 0) put_text(SAVE_FAILED_TEXT, LIGHT_RED);
@@ -64,10 +51,18 @@ void play_game(Character& character) {
 
 const char* const SAVE_FAILED_TEXT = "The character could not be saved!\n";
 
+bool play_turn(Character& character) {
+    put_text("***\n", LIGHT_GREY);
+    dispatch_command(character);
+    put_char('>', LIGHT_GREEN);
+    read_command_line(parsed_command.line, LINE_LENGTH);
+    return parse_command(parsed_command) != CMD_LEAVE;
+}
+
 void run_program() {
     static Character character;
     load_world();
-    set_up_screen();
+    set_up_game_screen();
     set_quit_action(end_on_request);
     while (title_menu(character) == 0) play_game(character);
     end_program(false);

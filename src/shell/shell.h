@@ -80,6 +80,9 @@ int32_t experience_needed(uint8_t level);
 extern const char* const MAKER_NOTICE;      // the title screen's line from column 40, and the banner's
 extern const char* const SAVE_FAILED_TEXT;  // shown when a game ends and its character file cannot be written
 int title_menu(Character& character);
+// One turn of a game: the command parsed last (CMD_SHOW_ROOM at a game's start) carried out,
+// then the prompt and the next line read and parsed. False when the player leaves the game.
+bool play_turn(Character& character);
 [[noreturn]] void run_program();
 
 }  // namespace morvel

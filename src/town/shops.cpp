@@ -136,15 +136,8 @@ void buy(const Area& area, Character& character, const char* argument) {
 }
 
 void sell(const Area& area, Character& character, const char* argument) {
-    if (is_empty(argument)) {
-        put_text("You need to specify an item.\n", LIGHT_MAGENTA);
-        return;
-    }
-    const uint8_t carried = find_in_pack(character, argument);
-    if (carried == 0) {
-        put_text("You don't have that item.\n", LIGHT_MAGENTA);
-        return;
-    }
+    const uint8_t carried = carried_item(character, argument);
+    if (carried == 0) return;
     const int count = list_count(area.index_list);
     int matches = 0;
     for (int i = 0; i < count; ++i) {

@@ -76,11 +76,8 @@ void store_item(Character& character, const char* argument) {
         put_text("Please enter proper amount or item.\n", LIGHT_MAGENTA);
         return;
     }
-    const uint8_t item = find_in_pack(character, argument);
-    if (item == 0) {
-        put_text("You don't have that item.\n", LIGHT_MAGENTA);
-        return;
-    }
+    const uint8_t item = carried_item(character, argument);
+    if (item == 0) return;
     const int slot = first_free_slot(character.vault_items, VAULT_SLOTS);
     if (slot < 0) {
         put_text("You vault is full of items.\n", LIGHT_CYAN);

@@ -50,13 +50,7 @@ std::vector<std::string> outline(const std::string& text) {
     return marks;
 }
 
-void game_screen() {
-    set_video_mode(3);
-    clear_screen();
-    fill_rect(0, 24, 79, 1, CELL_STATUS);
-    set_window(1, 1, 78, 23);
-    go_to(1, 1);
-}
+void game_screen() { set_up_game_screen(); }
 
 class HeadlessRun : public ::testing::Test {
 protected:

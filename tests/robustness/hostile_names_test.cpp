@@ -11,7 +11,7 @@
 
 #include "console/console.h"
 #include "robustness/game.h"
-#include "shell/scratch_directory.h"
+#include "support/scratch_directory.h"
 #include "shell/shell.h"
 #include "support/fake_host.h"
 

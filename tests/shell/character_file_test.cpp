@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "shell/scratch_directory.h"
+#include "support/scratch_directory.h"
 #include "shell/shell.h"
 #include "support/fake_host.h"
 #include "support/sample_character.h"

@@ -8,7 +8,7 @@
 
 #include "console/console.h"
 #include "morvel_version.h"
-#include "shell/scratch_directory.h"
+#include "support/scratch_directory.h"
 #include "shell/shell.h"
 #include "support/fake_host.h"
 #include "world/world.h"

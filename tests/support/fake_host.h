@@ -80,11 +80,7 @@ inline std::string window_text() {
 // The game's screen layout on a fresh grid, with a fresh host installed.
 inline void set_up_game_screen(FakeHost& h) {
     install_host(&h);
-    set_video_mode(3);
-    clear_screen();
-    fill_rect(0, 24, 79, 1, CELL_STATUS);
-    set_window(1, 1, 78, 23);
-    go_to(1, 1);
+    morvel::set_up_game_screen();
 }
 
 }  // namespace morvel::testing

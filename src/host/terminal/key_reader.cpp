@@ -8,15 +8,11 @@
 
 namespace morvel {
 
-namespace {
-
 int milliseconds_until(std::chrono::steady_clock::time_point when) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - std::chrono::steady_clock::now());
-    if (left.count() < 0) return 0;
-    return static_cast<int>(left.count()) + 1;
+    // Rounded up: a wait of this long never ends before the moment.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - std::chrono::steady_clock::now()).count();
+    return left < 0 ? 0 : static_cast<int>(left);
 }
-
-}  // namespace
 
 uint16_t KeyReader::take_key() {
     if (keys_.empty()) return 0;

@@ -11,6 +11,9 @@
 
 namespace morvel {
 
+// Milliseconds from now until the moment, rounded up; 0 once it has passed.
+int milliseconds_until(std::chrono::steady_clock::time_point when);
+
 class KeyReader {
 public:
     explicit KeyReader(int fd) : fd_(fd) {}

@@ -87,11 +87,6 @@ int64_t milliseconds_of_tick(int64_t tick) { return (tick * 65536000 + 1193181) 
 
 using Clock = std::chrono::steady_clock;
 
-int milliseconds_until(Clock::time_point when) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now()).count();
-    return left < 0 ? 0 : static_cast<int>(left);
-}
-
 class TerminalHost;
 TerminalHost* active = nullptr;
 void restore_at_exit();
