@@ -5,26 +5,29 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "install/install.h"
+#include "support/scratch_directory.h"
 
 namespace morvel {
 namespace {
 
 namespace fs = std::filesystem;
 
+using testing::entries;
+using Names = std::vector<std::string>;
+
 class PlayDirectory : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "morvel-play-test.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        scratch.emplace();
+        root = scratch->path();
         world = root / "installed";
         fs::create_directories(world);
         write(world / "BEASTS.MRV", "beasts");
@@ -33,7 +36,7 @@ protected:
         write(world / "README", "not a world file");
         play = root / "data" / "morvel" / "velthara";
     }
-    void TearDown() override { fs::remove_all(root); }
+    void TearDown() override { scratch.reset(); }
 
     static void write(const fs::path& path, const std::string& text) {
         std::ofstream(path, std::ios::binary) << text;
@@ -42,24 +45,20 @@ protected:
         std::ifstream file(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
-    static std::set<std::string> names_in(const fs::path& dir) {
-        std::set<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-        return names;
-    }
     bool make(std::string& message) const { return make_play_directory(world.string(), play.string(), message); }
 
+    std::optional<testing::ScratchDirectory> scratch;
     fs::path root, world, play;
 };
 
 TEST_F(PlayDirectory, FirstUseCopiesTheWorldFilesWholeIntoPrivateDirectories) {
     std::string message;
     ASSERT_TRUE(make(message)) << message;
-    EXPECT_EQ(names_in(play), (std::set<std::string>{"BEASTS.MRV", "TOWN.MRV", "folk.mrv"}));
+    EXPECT_EQ(entries(play), (Names{"BEASTS.MRV", "TOWN.MRV", "folk.mrv"}));
     EXPECT_EQ(read(play / "TOWN.MRV"), read(world / "TOWN.MRV"));
     EXPECT_EQ(read(play / "folk.mrv"), "folk");
     // Nothing but the copy beside it: the temporary directory was renamed, not left.
-    EXPECT_EQ(names_in(play.parent_path()), (std::set<std::string>{"velthara"}));
+    EXPECT_EQ(entries(play.parent_path()), (Names{"velthara"}));
     for (const fs::path& dir : {root / "data", root / "data" / "morvel", play}) {
         EXPECT_EQ(fs::status(dir).permissions() & fs::perms::all, fs::perms::owner_all) << dir;
     }
@@ -75,7 +74,7 @@ TEST_F(PlayDirectory, AnExistingCopyIsUsedAsItStands) {
     write(world / "NEW.MRV", "a newer installed world");
     ASSERT_TRUE(make(message)) << message;
     EXPECT_EQ(read(play / "TOWN.MRV"), "edited by the player");
-    EXPECT_EQ(names_in(play), (std::set<std::string>{"TARN.CHR", "TOWN.MRV", "folk.mrv"}));
+    EXPECT_EQ(entries(play), (Names{"TARN.CHR", "TOWN.MRV", "folk.mrv"}));
     // An existing copy needs no installed world at all (a moved or removed installation).
     fs::remove_all(world);
     EXPECT_TRUE(make(message)) << message;
@@ -120,7 +119,7 @@ TEST_F(PlayDirectory, AWorldThatCannotBeCopiedWholeLeavesNothingBehind) {
         EXPECT_FALSE(message.empty());
         EXPECT_FALSE(fs::exists(play));
         if (fs::exists(play.parent_path())) {
-            EXPECT_TRUE(names_in(play.parent_path()).empty());
+            EXPECT_TRUE(entries(play.parent_path()).empty());
         }
     }
 }
