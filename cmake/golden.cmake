@@ -1,13 +1,14 @@
 # morvel_golden(NAME WORLD dir [ATTRS] [FILES extra...]): a golden play transcript. The keys in
 # NAME.keys are played by morvel-script in a fresh copy of the world directory (plus any extra
-# files, such as character files); its output must equal NAME.screen byte for byte.
+# files, such as character files); its output must equal NAME.screen byte for byte. Dumps show
+# only the rows changed since the last one, so a change of one screen touches only its rows.
 # Regenerate expected files deliberately with tests/golden/update.sh and review the diff.
 function(morvel_golden name)
   cmake_parse_arguments(ARG "ATTRS" "WORLD" "FILES" ${ARGN})
   morvel_require_files(${name}.keys ${name}.screen ${ARG_WORLD} ${ARG_FILES})
-  set(flags "")
+  set(flags "--changes")
   if(ARG_ATTRS)
-    set(flags "--attrs")
+    list(APPEND flags "--attrs")
   endif()
   add_test(NAME golden.${name}
     COMMAND ${CMAKE_COMMAND}
@@ -16,7 +17,7 @@ function(morvel_golden name)
       -DEXPECTED=${CMAKE_CURRENT_SOURCE_DIR}/${name}.screen
       -DWORLD=${ARG_WORLD}
       "-DFILES=${ARG_FILES}"
-      -DFLAGS=${flags}
+      "-DFLAGS=${flags}"
       -DWORK=${CMAKE_CURRENT_BINARY_DIR}/work/${name}
       -P ${PROJECT_SOURCE_DIR}/cmake/run_golden.cmake)
   set_tests_properties(golden.${name} PROPERTIES LABELS golden)

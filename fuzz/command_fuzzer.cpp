@@ -104,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool vault_was_packed = packed(character.vault_items, VAULT_SLOTS);
 
     queue_keys(host, data + CHARACTER_SIZE, size - CHARACTER_SIZE);
+    // Not reset_game_state: the world stays loaded from one run to the next.
     random_state = 20251230;
     parsed_command = ParsedCommand{};
     parsed_command.code = CMD_SHOW_ROOM;

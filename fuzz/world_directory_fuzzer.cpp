@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "explore/explore.h"
 #include "fuzz_support.h"
+#include "support/game_state.h"
 #include "shell/shell.h"
 #include "town/town.h"
 #include "world/world.h"
@@ -62,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         rest.remove_prefix(cut + 1);
     }
 
-    reset_world();
+    testing::reset_game_state();
     host.type("\n");
     bool loaded = false;
     try {

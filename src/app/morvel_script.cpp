@@ -14,16 +14,18 @@
 namespace {
 
 const char USAGE[] =
-    "usage: morvel-script [--attrs] SCRIPT\n"
+    "usage: morvel-script [--attrs] [--changes] SCRIPT\n"
     "       morvel-script --help | --version\n"
     "Plays the key script SCRIPT through Morvel in the current directory and prints a screen dump\n"
-    "each time the game waits for a key. --attrs adds the attribute of every cell. The script format\n"
+    "each time the game waits for a key. --attrs adds the attribute of every cell; --changes dumps\n"
+    "only the rows changed since the last dump (the first one and !screen whole). The script format\n"
     "is described in docs/script-format.md.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     bool attrs = false;
+    morvel::DumpMode mode = morvel::DumpMode::whole_screen;
     const char* path = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
@@ -36,6 +38,8 @@ int main(int argc, char** argv) {
         }
         if (std::strcmp(argv[i], "--attrs") == 0) {
             attrs = true;
+        } else if (std::strcmp(argv[i], "--changes") == 0) {
+            mode = morvel::DumpMode::changed_rows;
         } else if (path == nullptr && argv[i][0] != '-') {
             path = argv[i];
         } else {
@@ -58,7 +62,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "morvel-script: %s: %s\n", path, error.c_str());
         return 2;
     }
-    static morvel::HeadlessHost host(std::move(steps), std::cout, attrs);
+    static morvel::HeadlessHost host(std::move(steps), std::cout, attrs, mode);
     morvel::install_host(&host);
     host.start();
     morvel::run_program();

@@ -1,6 +1,5 @@
 // Reading a world for the tools: the game's files in the game's order, every file's trace and
 // result kept, and a host that keeps the loader's progress lines to itself.
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,15 +19,8 @@ QuietHost quiet_host(2);
 
 std::vector<std::string> world_files_in(const std::string& directory) {
     std::vector<std::string> paths;
-    std::error_code error;
-    const std::filesystem::path previous = std::filesystem::current_path(error);
-    if (error) return paths;
-    std::filesystem::current_path(directory, error);
-    if (error) return paths;
-    std::vector<std::string> names;
-    for (int found = find_first_file("*.MRV", 0x3F); found == 0; found = find_next_file()) names.push_back(found_name);
-    std::filesystem::current_path(previous, error);
-    for (const std::string& name : names) {
+    for (int found = find_first_file_in(directory.c_str(), "*.MRV", 0x3F); found == 0; found = find_next_file()) {
+        const std::string name = found_name;
         paths.push_back(directory == "." ? name : (std::filesystem::path(directory) / name).string());
     }
     return paths;

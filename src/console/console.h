@@ -126,6 +126,8 @@ uint16_t random_below(int16_t n, int16_t mask);
 // The directory search of the current directory: names whose extension matches the
 // pattern's, any case, in byte order of their names. 0 found, -1 none.
 int find_first_file(const char* pattern, uint8_t attributes);
+// The same search of another directory; found_name holds the bare names.
+int find_first_file_in(const char* directory, const char* pattern, uint8_t attributes);
 int find_next_file();
 
 // Ends the program: the message in light blue, exit status 0.

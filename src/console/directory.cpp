@@ -1,4 +1,4 @@
-// The directory search of the current directory: wildcard patterns matched without regard to
+// The directory search of the current directory (or of a named one): wildcard patterns matched without regard to
 // case, matches in byte order of their names so that two searches walk the same list.
 #include <algorithm>
 #include <cstring>
@@ -44,12 +44,14 @@ int take_next() {
 
 }  // namespace
 
-int find_first_file(const char* pattern, uint8_t attributes) {
+int find_first_file(const char* pattern, uint8_t attributes) { return find_first_file_in(".", pattern, attributes); }
+
+int find_first_file_in(const char* directory, const char* pattern, uint8_t attributes) {
     matches.clear();
     next_match = 0;
-    if (pattern == nullptr) return -1;
+    if (pattern == nullptr || directory == nullptr) return -1;
     std::error_code error;
-    std::filesystem::directory_iterator it(".", error);
+    std::filesystem::directory_iterator it(directory, error);
     for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
         std::string name = it->path().filename().string();
         if (name.size() >= FOUND_NAME_SIZE || !wildcard_match(pattern, name.c_str())) continue;

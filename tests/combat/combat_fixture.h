@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "shell/shell.h"
 #include "support/fake_host.h"
+#include "support/game_state.h"
 #include "support/screen_lines.h"
 #include "world/world.h"
 
@@ -48,12 +49,11 @@ protected:
 
     void SetUp() override {
         install_host(&host);
-        reset_world();
+        reset_game_state();
         if (maps[0] == nullptr) {
             ASSERT_EQ(allocate_maps(), 0);
         }
         set_up_game_screen(host);
-        random_state = 0;
         hero = Character{};
         hero.stats[STAT_STRENGTH] = 20;
         hero.stats[STAT_AGILITY] = 12;
@@ -61,7 +61,7 @@ protected:
         hero.attacks_left = 2;
         hero.attacks_per_cycle = 2;
     }
-    void TearDown() override { reset_world(); }
+    void TearDown() override { reset_game_state(); }
 
     // A monster kind with the numbers combat reads.
     static void define_kind(int index, const char* name, int16_t hit_points, uint8_t armor, uint8_t rate) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "support/scratch_directory.h"
 
 namespace morvel {
 namespace {
@@ -15,20 +16,7 @@ namespace fs = std::filesystem;
 
 class Directory : public ::testing::Test {
 protected:
-    fs::path old_;
-    fs::path dir_;
-    void SetUp() override {
-        old_ = fs::current_path();
-        dir_ = fs::temp_directory_path() / ("morvel-dir-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
-    }
-    void TearDown() override {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
+    testing::ScratchDirectory scratch_;
     static void touch(const std::string& name) { std::ofstream(name) << "x"; }
     static std::vector<std::string> all(const char* pattern, uint8_t attributes) {
         std::vector<std::string> names;
@@ -65,6 +53,20 @@ TEST_F(Directory, LongNamesFitFoundName) {
     touch(name);
     ASSERT_EQ(find_first_file("*.CHR", 0x3F), 0);
     EXPECT_EQ(std::string(found_name), name);
+}
+
+TEST_F(Directory, AnotherDirectoryIsSearchedWithoutEnteringIt) {
+    fs::create_directory("world");
+    std::ofstream("world/B.MRV") << "x";
+    std::ofstream("world/a.mrv") << "x";
+    touch("HERE.MRV");
+    const fs::path before = fs::current_path();
+    std::vector<std::string> names;
+    for (int r = find_first_file_in("world", "*.MRV", 0x3F); r == 0; r = find_next_file()) names.emplace_back(found_name);
+    EXPECT_EQ(names, (std::vector<std::string>{"B.MRV", "a.mrv"}));
+    EXPECT_EQ(fs::current_path(), before);
+    EXPECT_EQ(find_first_file_in("no such directory", "*.MRV", 0x3F), -1);
+    EXPECT_EQ(all("*.MRV", 0x3F), (std::vector<std::string>{"HERE.MRV"}));
 }
 
 }  // namespace

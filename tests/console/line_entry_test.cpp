@@ -35,11 +35,7 @@ protected:
         for (Key k : ks) host_.keys.push_back(k);
     }
     // The text of window row 1 from column 1, trailing blanks cut.
-    static std::string first_row() {
-        std::string s = row_text(1).substr(1, 77);
-        while (!s.empty() && s.back() == ' ') s.pop_back();
-        return s;
-    }
+    static std::string first_row() { return testing::window_line(1); }
 };
 
 TEST_F(LineEntry, ReadKeyPeekLeavesKeyQueued) {

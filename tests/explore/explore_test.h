@@ -1,5 +1,5 @@
-// Shared set-up for the exploration tests: a fresh world and game screen per test, hand-filled
-// table entries, and the text window read back with its colours.
+// Shared set-up for the exploration tests: a fresh world and game screen per test and
+// hand-filled table entries.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,34 +11,10 @@
 #include "explore/explore.h"
 #include "shell/shell.h"
 #include "support/fake_host.h"
+#include "support/game_state.h"
 #include "world/world.h"
 
 namespace morvel::testing {
-
-// The text window with a "{colour}" mark wherever the colour changes along a row; blank
-// cells in light grey at a row's end are cut, empty rows at the end dropped.
-inline std::string coloured_window() {
-    std::vector<std::string> lines;
-    for (int row = 1; row <= 23; ++row) {
-        int end = 77;
-        while (end >= 1 && screen.cells[row][end].ch == ' ' && screen.cells[row][end].attr == 7) --end;
-        std::string line;
-        int colour = -1;
-        for (int col = 1; col <= end; ++col) {
-            const Cell& cell = screen.cells[row][col];
-            if (cell.attr != colour) {
-                colour = cell.attr;
-                line += "{" + std::to_string(colour) + "}";
-            }
-            line += static_cast<char>(cell.ch);
-        }
-        lines.push_back(line);
-    }
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    std::string out;
-    for (size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
-    return out;
-}
 
 class ExploreTest : public ::testing::Test {
 protected:
@@ -46,10 +22,10 @@ protected:
 
     void SetUp() override {
         set_up_game_screen(host);
-        reset_world();
+        reset_game_state();
         allocate_maps();
     }
-    void TearDown() override { reset_world(); }
+    void TearDown() override { reset_game_state(); }
 
     static Area& area(uint8_t index = 1) { return area_at(0, index); }
 

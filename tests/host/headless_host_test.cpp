@@ -87,6 +87,53 @@ TEST_F(HeadlessRun, OneBatchPerWaitThenEndOfScript) {
     EXPECT_EQ(lines[56].substr(0, 6), " abcd ");
 }
 
+TEST(ChangedRows, OnlyTheRowsThatDifferWithTheirNumbers) {
+    Screen before;
+    Screen after;
+    after.cells[3][0].ch = 'x';
+    after.cells[17][79].attr = 0x1E;  // an attribute alone
+    after.cursor_x = 4;
+    after.cursor_y = 3;
+    const std::string text = dump_changed_rows(after, before, 7, "waiting for a key", false);
+    EXPECT_EQ(text, "--- screen 7 (waiting for a key) ---\n03|x" + std::string(79, ' ') +
+                        "\n--- cursor at column 4, row 3 ---\n");
+    const std::vector<std::string> with_attrs = lines_of(dump_changed_rows(after, before, 7, "r", true));
+    ASSERT_EQ(with_attrs.size(), 6u);
+    EXPECT_EQ(with_attrs[1].substr(0, 4), "03|x");
+    std::string grey;
+    for (int col = 0; col < SCREEN_COLUMNS; ++col) grey += "07";
+    EXPECT_EQ(with_attrs[2], "03:" + grey);
+    EXPECT_EQ(with_attrs[3].substr(0, 3), "17|");
+    EXPECT_EQ(with_attrs[4].substr(0, 3), "17:");
+    EXPECT_EQ(with_attrs[4].substr(3 + 158), "1E");
+    EXPECT_EQ(lines_of(dump_changed_rows(before, before, 8, "r", true)).size(), 2u) << "nothing changed";
+}
+
+TEST_F(HeadlessRun, ChangedRowsAfterAWholeFirstDumpAndWholeOnScreen) {
+    TestHost host(script_of("a\n!screen\nb\n"), out_, false, DumpMode::changed_rows);
+    install_host(&host);
+    host.start();
+    game_screen();
+    EXPECT_THROW(
+        for (;;) {
+            Key k = wait_key();
+            put_char(static_cast<char>(key_char(k)), 7);
+        },
+        RunEnded);
+    const std::vector<std::string> lines = lines_of(out_.str());
+    // The first dump whole (25 rows); after "a" the row that changed; !screen whole again; after
+    // "b" its row; the end of the script.
+    ASSERT_EQ(lines.size(), 27u + 3u + 27u + 3u + 1u);
+    EXPECT_EQ(lines[0], "--- screen 1 (waiting for a key) ---");
+    EXPECT_EQ(lines[27], "--- screen 2 (waiting for a key) ---");
+    EXPECT_EQ(lines[28].substr(0, 6), "01| a ");
+    EXPECT_EQ(lines[30], "--- screen 3 (script) ---");
+    EXPECT_EQ(lines[32].substr(0, 3), " a ");
+    EXPECT_EQ(lines[57], "--- screen 4 (waiting for a key) ---");
+    EXPECT_EQ(lines[58].substr(0, 7), "01| ab ");
+    EXPECT_EQ(lines[60], "--- end of script ---");
+}
+
 TEST_F(HeadlessRun, VirtualTimeDrivesClockAndSeed) {
     TestHost host(script_of("!time 23:59:58\nx\n!wait 3\n!screen\n<Enter>\n"), out_, false);
     install_host(&host);

@@ -51,8 +51,14 @@ protected:
     }
 };
 
+// Said when these tests cannot run: they stop or fail the save's system calls in a child they trace.
+constexpr const char* NO_TRACING =
+    "SKIPPED: this process may not trace its children with ptrace (a container without "
+    "CAP_SYS_PTRACE, a seccomp filter, or kernel.yama.ptrace_scope 3), so no system call of a save can be "
+    "stopped or made to fail here";
+
 TEST_F(SaveFaults, AProcessKilledAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
-    if (!robustness::can_trace_children()) GTEST_SKIP() << "this process may not trace its children";
+    if (!robustness::can_trace_children()) GTEST_SKIP() << NO_TRACING;
     const std::vector<uint8_t> old_bytes = record_bytes(old_tarn);
     const std::vector<uint8_t> new_bytes = record_bytes(new_tarn);
     bool killed_between_writing_and_renaming = false;
@@ -84,7 +90,7 @@ TEST_F(SaveFaults, AProcessKilledAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
 }
 
 TEST_F(SaveFaults, AFileCallThatFailsAnywhereLeavesTheOldFileOrTheNewOneWhole) {
-    if (!robustness::can_trace_children()) GTEST_SKIP() << "this process may not trace its children";
+    if (!robustness::can_trace_children()) GTEST_SKIP() << NO_TRACING;
     const std::vector<uint8_t> old_bytes = record_bytes(old_tarn);
     const std::vector<uint8_t> new_bytes = record_bytes(new_tarn);
     std::set<long> refusing;  // the calls whose failure fails the save
@@ -95,7 +101,9 @@ TEST_F(SaveFaults, AFileCallThatFailsAnywhereLeavesTheOldFileOrTheNewOneWhole) {
         const robustness::FailedCall failed =
             robustness::run_with_failing_file_call([&] { return save_character(new_tarn) == 0 ? 0 : 1; }, n, EIO);
         ASSERT_TRUE(failed.ended) << "the saving process died";
-        if (!failed.made && n == 1 && failed.status != 0) GTEST_SKIP() << "system calls cannot be changed here";
+        if (!failed.made && n == 1 && failed.status != 0)
+            GTEST_SKIP() << "SKIPPED: a traced system call could not be made to fail on this machine, so no file "
+                            "call of a save can fail here";
         const std::vector<uint8_t> now = file_bytes("TARN.CHR");
         EXPECT_EQ(entries("."), std::vector<std::string>{"TARN.CHR"});
         if (!failed.made) {

@@ -10,6 +10,7 @@
 
 #include "console/console.h"
 #include "console/host.h"
+#include "support/screen_text.h"
 
 namespace morvel::testing {
 
@@ -53,29 +54,6 @@ public:
     void tone(uint16_t hz, uint16_t ms) override { tones.emplace_back(hz, ms); }
     [[noreturn]] void leave(const char* message) override { throw ProgramLeft(message != nullptr ? message : ""); }
 };
-
-// The characters of one screen row, as bytes.
-inline std::string row_text(int row) {
-    std::string s;
-    for (const Cell& c : screen.cells[row]) s += static_cast<char>(c.ch);
-    return s;
-}
-
-// The text window as the player reads it: rows 1..23, columns 1..77, trailing blanks cut,
-// empty rows at the end dropped; lines joined with '\n'.
-inline std::string window_text() {
-    std::vector<std::string> lines;
-    for (int row = 1; row <= 23; ++row) {
-        std::string s;
-        for (int col = 1; col <= 77; ++col) s += static_cast<char>(screen.cells[row][col].ch);
-        while (!s.empty() && s.back() == ' ') s.pop_back();
-        lines.push_back(s);
-    }
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    std::string out;
-    for (size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
-    return out;
-}
 
 // The game's screen layout on a fresh grid, with a fresh host installed.
 inline void set_up_game_screen(FakeHost& h) {

@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "shell/shell.h"
 #include "support/fake_host.h"
+#include "support/game_state.h"
 #include "support/screen_lines.h"
 #include "town/town.h"
 #include "world/world.h"
@@ -35,9 +36,8 @@ protected:
 
     void SetUp() override {
         install_host(&host);
-        reset_world();
+        reset_game_state();
         set_up_game_screen(host);
-        random_state = 0;
         hero = Character{};
         std::strcpy(hero.name, "Arthur");
         hero.level = 1;
@@ -46,7 +46,7 @@ protected:
         hero.attacks_per_cycle = 2;
     }
 
-    void TearDown() override { reset_world(); }
+    void TearDown() override { reset_game_state(); }
 
     // A keeper and an area of the type with that keeper in its first slot.
     static Area place(uint8_t type) {

@@ -32,10 +32,19 @@ bool parse_script(std::istream& in, std::vector<ScriptStep>& steps, std::string&
 // One screen dump: header, 25 rows of 80 cells as UTF-8, with attrs the 25 rows of attributes
 // as hex pairs, then the cursor line.
 std::string dump_screen(const Screen& shown, int number, const char* reason, bool attrs);
+// A dump of only the rows that differ from `last` (in their cells, or with attrs in their
+// attributes): each as "NN|" and its 80 cells, with attrs followed by "NN:" and its attributes;
+// header and cursor line as in a whole dump.
+std::string dump_changed_rows(const Screen& shown, const Screen& last, int number, const char* reason, bool attrs);
+
+// How the screen is dumped at each wait: whole, or only the rows changed since the last dump
+// (the first dump, and every one the script asks for with !screen, whole).
+enum class DumpMode { whole_screen, changed_rows };
 
 class HeadlessHost : public Host {
 public:
-    HeadlessHost(std::vector<ScriptStep> script, std::ostream& out, bool attrs);
+    HeadlessHost(std::vector<ScriptStep> script, std::ostream& out, bool attrs,
+                 DumpMode mode = DumpMode::whole_screen);
 
     // Carries out the directives that come before the first key line.
     void start();
@@ -64,7 +73,7 @@ private:
     void await(bool timed);
     bool carry_out(const ScriptStep& step);
     void dump(const char* reason);
-    void dump(const Screen& shown, const char* reason);
+    void dump(const Screen& shown, const char* reason, bool whole = false);
     void emit(const std::string& text);
     static void write_at_cursor(Screen& s, const char* message);
 
@@ -77,7 +86,10 @@ private:
     bool at_line_start_ = true;
     bool dumped_this_wait_ = false;
     int dumps_ = 0;
+    DumpMode mode_;
     std::string last_dumped_;  // the cells and cursor of the last dump, to see a change
+    Screen last_dumped_screen_;
+    bool dumped_before_ = false;
     const Screen* screen_ = nullptr;
     Screen final_screen_;
     uint64_t milliseconds_ = 0;  // virtual time since midnight

@@ -14,8 +14,8 @@ constexpr uint64_t DAY_MS = 24ull * 3600ull * 1000ull;
 
 }  // namespace
 
-HeadlessHost::HeadlessHost(std::vector<ScriptStep> script, std::ostream& out, bool attrs)
-    : script_(std::move(script)), out_(out), attrs_(attrs) {}
+HeadlessHost::HeadlessHost(std::vector<ScriptStep> script, std::ostream& out, bool attrs, DumpMode mode)
+    : script_(std::move(script)), out_(out), attrs_(attrs), mode_(mode) {}
 
 void HeadlessHost::start() {
     while (next_step_ < script_.size() && script_[next_step_].kind != ScriptStep::Kind::keys)
@@ -30,10 +30,16 @@ void HeadlessHost::emit(const std::string& text) {
 
 void HeadlessHost::dump(const char* reason) { dump(screen_ != nullptr ? *screen_ : screen, reason); }
 
-void HeadlessHost::dump(const Screen& shown, const char* reason) {
+void HeadlessHost::dump(const Screen& shown, const char* reason, bool whole) {
     if (!at_line_start_) emit("\n");
-    emit(dump_screen(shown, ++dumps_, reason, attrs_));
+    if (mode_ == DumpMode::changed_rows && dumped_before_ && !whole) {
+        emit(dump_changed_rows(shown, last_dumped_screen_, ++dumps_, reason, attrs_));
+    } else {
+        emit(dump_screen(shown, ++dumps_, reason, attrs_));
+    }
     last_dumped_ = dump_screen(shown, 0, "", true);
+    last_dumped_screen_ = shown;
+    dumped_before_ = true;
 }
 
 // A directive of the script. True when it changed the virtual time.
@@ -46,7 +52,7 @@ bool HeadlessHost::carry_out(const ScriptStep& step) {
         milliseconds_ = (milliseconds_ + uint64_t{step.seconds} * 1000u) % DAY_MS;
         return true;
     case ScriptStep::Kind::show_screen:
-        dump("script");
+        dump(screen_ != nullptr ? *screen_ : screen, "script", true);
         return false;
     case ScriptStep::Kind::keys:
         queue_.insert(queue_.end(), step.keys.begin(), step.keys.end());
