@@ -11,7 +11,7 @@ RECORD = struct.Struct("<9sBBxiBB10s5s41xII6shhhhhhBBBBBBBB")
 assert RECORD.size == 108
 
 DWARF_FIGHTER = (11, 11, 25, 25, 19, 9)
-SHORT_SWORD, BROADSWORD, JERKIN, WATER_SKIN, BREAD, CANDLE = 1, 6, 30, 50, 60, 70
+SHORT_SWORD, BROADSWORD, JERKIN, DRAUGHT, BUN, CANDLE = 1, 6, 30, 50, 60, 70
 
 
 def record(name, *, order=0, experience=0, level=1, carried=(), vault=(), gold=500, vault_gold=0,
@@ -37,22 +37,22 @@ COMMANDS = {
               + KEYPAD_NORTH + b"\nlong\nshort\nx\n"),
     # In the arms shop: the table, buying, arming, selling, refusals.
     "shop": (record("Tarn", area=6, carried=[SHORT_SWORD, CANDLE]),
-             b"list\nbuy broad\nbuy\nbuy moonsteel\narm broad\nsell short\nsell broad\nsell\nwear jerkin\nun\ndis\n"),
+             b"list\nbuy axe\nbuy\nbuy moonsteel\narm axe\nsell short\nsell axe\nsell\nwear jerkin\nun\ndis\n"),
     # In the fencing school: training refused, then granted at the top level.
     "training": (record("Rook", area=5, experience=999), b"buy\nbuy training\nbuy dance\n"),
     "training-top": (record("Titan", area=5, order=5, experience=2147483647, level=255, stats=(255,) * 6,
                             health=(32700, 32700), attacks=(4, 4)), b"buy training\nbuy training\nst\n"),
     # In the counting room: gold and items in and out, near the 32-bit limit too.
-    "vault": (record("Vera", area=14, carried=[BREAD, CANDLE]),
-              b"balance\ndeposit 100\ndeposit bread\nwithdraw 50\nwithdraw bread\nwithdraw 99999999999\nba\n"),
+    "vault": (record("Vera", area=14, carried=[BUN, CANDLE]),
+              b"balance\ndeposit 100\ndeposit bun\nwithdraw 50\nwithdraw bun\nwithdraw 99999999999\nba\n"),
     "vault-limit": (record("Midas", area=14, gold=4294967270, vault_gold=4294967000),
                     b"withdraw 25\nwithdraw 1\ndeposit 296\nba\n"),
     # In the Cinder Pit: challenges and blows from words and the keypad.
     "arena": (record("Brute", area=15, stats=(11, 11, 25, 255, 19, 9), level=40),
-              b"challenge\nch\nattack\nA\naa\n" + KEYPAD_STAR + KEYPAD_MINUS + b"attack rat\nl rat\n"),
+              b"challenge\nch\nattack\nA\naa\n" + KEYPAD_STAR + KEYPAD_MINUS + b"attack rat\nl rat\nl lurker\n"),
     # At the ferry stair and in the tavern.
     "services": (record("Tarn", area=9), b"buy\nbuy ride\nx\n"),
-    "tavern": (record("Tarn", area=10, carried=[WATER_SKIN]), b"talk\nbuy drink\nbuy meal\ndrink water\neat bread\n"),
+    "tavern": (record("Tarn", area=10, carried=[DRAUGHT]), b"talk\nbuy drink\nbuy meal\ndrink draught\neat bun\n"),
     # Items on the floor: drop, get, and a full pack.
     "items": (record("Packer", carried=[CANDLE] * 10), b"drop candle\ndrop candle\nget candle\nget\ni\nthrow x\nuse x\n"),
     # The line editor: Backspace, Esc, Alt keys, long lines and five words.

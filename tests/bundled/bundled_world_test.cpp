@@ -9,12 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "console/console.h"
+#include "shell/shell.h"
 #include "support/fake_host.h"
 #include "world/world.h"
 
@@ -205,7 +207,7 @@ TEST_F(BundledWorld, EveryWayLeadsToADescribedAreaAndOpenWaysLeadBack) {
     static const int OPPOSITE[EXIT_SLOTS] = {5, 9, 8, 7, 6, 0, 4, 3, 2, 1};
     std::vector<Place> all = described_areas();
     EXPECT_GE(all.size(), 30u);
-    int refusals = 0, passages = 0, listed_closed = 0;
+    int refusals = 0, passages = 0;
     for (Place p : all) {
         const Area& area = area_at(p.map, p.area);
         EXPECT_NE(area.description, nullptr) << where(p);
@@ -215,7 +217,10 @@ TEST_F(BundledWorld, EveryWayLeadsToADescribedAreaAndOpenWaysLeadBack) {
             Place to{e.map, e.area};
             EXPECT_TRUE(described(to)) << where(p) << " slot " << slot << " leads to " << where(to);
             if (e.state == EXIT_NONE) ++refusals;
-            if (e.state > EXIT_OPEN && e.state < EXIT_LISTED_LIMIT) ++listed_closed;
+            // Exits lists such a way, but it refuses with the game's bare "There's no exit in
+            // that direction" and never shows its text: a closed way is state 0 with a text.
+            EXPECT_FALSE(e.state > EXIT_OPEN && e.state < EXIT_LISTED_LIMIT)
+                << where(p) << " slot " << slot << " is listed but refuses without a word";
             if (e.state != EXIT_OPEN || is_ride(area, slot)) continue;
             if (e.text != nullptr) ++passages;
             const Exit& back = area_at(to.map, to.area).exits[OPPOSITE[slot]];
@@ -225,7 +230,6 @@ TEST_F(BundledWorld, EveryWayLeadsToADescribedAreaAndOpenWaysLeadBack) {
     }
     EXPECT_GE(refusals, 3) << "closed ways that say why";
     EXPECT_GE(passages, 3) << "open ways with a passage text";
-    EXPECT_GE(listed_closed, 1) << "a way that Exits lists but that cannot be taken";
 }
 
 TEST_F(BundledWorld, EveryAreaCanBeReachedFromEitherStart) {
@@ -258,7 +262,7 @@ TEST_F(BundledWorld, RidesCrossBetweenTheMapsBothWays) {
 TEST_F(BundledWorld, EveryServiceIsThereAndKeptBySomeone) {
     std::set<int> kinds;
     int vaults = 0;
-    bool some_talk = false, some_greet = false;
+    bool some_talk = false;
     for (Place p : described_areas()) {
         const Area& area = area_at(p.map, p.area);
         kinds.insert(area.type);
@@ -273,14 +277,16 @@ TEST_F(BundledWorld, EveryServiceIsThereAndKeptBySomeone) {
             const Person& person = persons[who];
             EXPECT_NE(person.name, nullptr) << "person " << int(who) << " in " << where(p);
             EXPECT_NE(person.description, nullptr) << "person " << int(who);
-            (person.talk_text != nullptr ? some_talk : some_greet) = true;
+            // Without a talk text a person only ever says "Hello <name>.": keepers included,
+            // everyone in Velthara has something to tell.
+            EXPECT_NE(person.talk_text, nullptr) << "person " << int(who) << " only greets";
+            some_talk = true;
         }
     }
     for (int kind : {AREA_SHOP, AREA_TRAINING, AREA_TEMPLE, AREA_TAVERN, AREA_VAULT, AREA_RIDES, AREA_ARENA})
         EXPECT_TRUE(kinds.count(kind)) << "no area of type " << kind;
     EXPECT_GE(vaults, 2) << "two places that open the one vault";
     EXPECT_TRUE(some_talk) << "persons who have something to say";
-    EXPECT_TRUE(some_greet) << "persons who only greet";
 }
 
 TEST_F(BundledWorld, ShopsSellWaresThatExistInGroups) {
@@ -393,6 +399,26 @@ TEST_F(BundledWorld, HelpCoversEveryCommandAndKey) {
           "Withdraw", "Wi", "Challenge", "Ch", "Attack", "A", "AutoAttack", "AA", "X", "Exit", "Help", "?",
           "Alt+1", "Alt+2", "Alt+3", "Alt+4", "Alt+5", "Esc", "keypad", "*", "-", "/"})
         EXPECT_TRUE(has_word(general, word)) << "the general help does not name " << word;
+}
+
+// The help's table of experience is what training asks: "level N: X" is the experience a
+// character of level N - 1 needs to advance.
+TEST_F(BundledWorld, HelpTellsTheExperienceTrainingAsks) {
+    int topic = 0;
+    for (int i = 1; i <= help_topic_count && topic == 0; ++i)
+        if (starts_with_nocase("training", text_or_empty(help_topics[i].keyword))) topic = i;
+    ASSERT_NE(topic, 0) << "no help for training";
+    std::string text = text_or_empty(help_topics[topic].text);
+    std::regex pair("level (\\d+): ([\\d,]+)");
+    std::set<int> levels;
+    for (std::sregex_iterator it(text.begin(), text.end(), pair), end; it != end; ++it) {
+        int level = std::stoi((*it)[1].str());
+        std::string digits = (*it)[2].str();
+        digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
+        EXPECT_EQ(std::stol(digits), experience_needed(static_cast<uint8_t>(level - 1))) << "level " << level;
+        levels.insert(level);
+    }
+    for (int level = 2; level <= 10; ++level) EXPECT_TRUE(levels.count(level)) << "level " << level;
 }
 
 TEST_F(BundledWorld, TextsFitTheWindow) {

@@ -48,10 +48,10 @@ expect_last 12 "You're in the Anvil and Hide"
 command_line list
 expect_last 20 "╔═══════════════╦═══════╗"
 expect_last 20 "║ Name          ║ Price ║"
-expect_last 20 "║ Hand axe      ║   120 ║"
+expect_last 20 "║ Hand axe      ║   300 ║"
 expect_last 3 "╚═══════════════╩═══════╝"
 command_line "buy hand"
-expect_last 2 "You just brought a hand axe for 120 gold coins."
+expect_last 2 "You just brought a hand axe for 300 gold coins."
 command_line "arm hand"
 expect_last 2 "You arm yourself with a hand axe."
 
@@ -67,7 +67,7 @@ expect_colour $'\e[92m>\e[97mExperience'
 expect_last 3 "Experience: 0"
 play M-4
 expect_colour $'\e[92m>\e[97mEquipment'
-expect_last 4 "Weapon: Hand axe"
+expect_last 4 "Weapon: hand axe"
 play M-5
 expect_last 18 "Race:       Dwarf"
 
@@ -165,7 +165,7 @@ command_line ep
 expect_last 3 "Experience: $gained"
 expect_last 3 "Level:      2"
 command_line eq
-expect_last 4 "Weapon: Hand axe"
+expect_last 4 "Weapon: hand axe"
 command_line i
 expect_last 2 "$gold_line"
 command_line "buy ride"

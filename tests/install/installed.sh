@@ -133,9 +133,14 @@ expect_refusal() {
 touch "$WORK/a-file"
 expect_refusal "a file as XDG_DATA_HOME" "cannot make the directory $WORK/a-file: Not a directory" \
     env XDG_DATA_HOME="$WORK/a-file" "$WORK/moved/bin/morvel" --bundled
-# A write that fails half way (a file-size limit below the second world file's size).
-expect_refusal "a write failing half way" "cannot write $WORK/full/morvel/.velthara.XXXXXX/FOLK.MRV: File too large" \
-    bash -c 'ulimit -f 4; trap "" XFSZ; exec env XDG_DATA_HOME="$0" "$1" --bundled' "$WORK/full" "$WORK/moved/bin/morvel"
+# A write that fails half way: a file-size limit that the first world file (in name order)
+# keeps to and a later one does not.
+sizes=$(cd "$WORK/moved/share/morvel/world" && LC_ALL=C stat -c '%n %s' *.MRV | LC_ALL=C sort)
+limit_kb=$(( ($(head -1 <<<"$sizes" | cut -d' ' -f2) + 1023) / 1024 ))
+too_large=$(awk -v limit=$((limit_kb * 1024)) '$2 > limit { print $1; exit }' <<<"$sizes")
+[ -n "$too_large" ] || fail "no world file is larger than the first one's ${limit_kb} KiB"
+expect_refusal "a write failing half way" "cannot write $WORK/full/morvel/.velthara.XXXXXX/$too_large: File too large" \
+    bash -c 'ulimit -f "$2"; trap "" XFSZ; exec env XDG_DATA_HOME="$0" "$1" --bundled' "$WORK/full" "$WORK/moved/bin/morvel" "$limit_kb"
 [ -z "$(ls -A "$WORK/full/morvel")" ] || fail "a half copy was left: $(ls -A "$WORK/full/morvel")"
 # An installation without its world.
 mkdir -p "$WORK/lonely/bin"
