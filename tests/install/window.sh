@@ -27,7 +27,7 @@ cleanup() {
 trap cleanup EXIT
 fail() {
     echo "FAIL: $*"
-    [ -f "$WORK/game.log" ] && { echo "--- morvel-window said ---"; cat "$WORK/game.log"; }
+    [ -f "$WORK/game.log" ] && { echo "--- morvel-window said ---"; cat "$WORK/game.log" "$WORK/game.err"; }
     exit 1
 }
 
@@ -47,7 +47,7 @@ export DISPLAY=:$(head -1 "$WORK/display")
 
 start_window() {
     (cd "$WORK/empty" && exec env HOME="$WORK/home" XDG_DATA_HOME="$WORK/xdg" SDL_AUDIODRIVER=dummy \
-        "$PREFIX/bin/morvel-window" "$@" >"$WORK/game.log" 2>&1) &
+        "$PREFIX/bin/morvel-window" "$@" >"$WORK/game.log" 2>"$WORK/game.err") &
     GAME_PID=$!
     WIN=
     for ((i = 0; i < 100; i++)); do
@@ -94,7 +94,7 @@ wait_ended
 [ -z "$(ls -A "$WORK/empty")" ] || fail "the starting directory was written to: $(ls -A "$WORK/empty")"
 
 # Without --bundled in the empty directory: the message in the window until a key, then the
-# hint after it on the standard output.
+# hint after it on the standard output (the error output is the sanitizers').
 start_window
 sleep 0.5
 kill -0 "$GAME_PID" 2>/dev/null || fail "the window did not wait with the loader's message"
