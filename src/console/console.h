@@ -210,7 +210,7 @@ extern const HotKey HOT_KEYS[HOT_KEY_COUNT];
 // The hot key of a key, or nullptr.
 const HotKey* find_hot_key(Key key);
 
-// True when a key is waiting; it stays queued.
+// True when a key is waiting; it stays queued. A request to end is acted on first.
 bool key_waiting();
 // Shows the screen, waits for a key (the host's quit request honoured) and takes it.
 Key wait_key();
@@ -224,5 +224,7 @@ void beep();
 // What to do when the host asks the program to end (hang-up, termination, Ctrl-C) while the
 // console waits for a key; the action must not return. Without one, the program just leaves.
 void set_quit_action(void (*action)());
+// Acts on such a request now, if one has come: for the waits that read no key.
+void act_on_quit();
 
 }  // namespace morvel

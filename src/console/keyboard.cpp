@@ -25,6 +25,8 @@ void check_quit() {
 
 void set_quit_action(void (*action)()) { quit_action = action; }
 
+void act_on_quit() { check_quit(); }
+
 void console_detail::quit_now() {
     if (quit_action != nullptr) quit_action();
     present_screen();
@@ -46,9 +48,14 @@ void console_detail::wait_with_clock() {
     }
 }
 
-bool key_waiting() { return host().key_waiting(); }
+// A quit is acted on even while keys are queued: typed-ahead keys never delay it.
+bool key_waiting() {
+    check_quit();
+    return host().key_waiting();
+}
 
 Key wait_key() {
+    check_quit();
     if (!host().key_waiting()) {
         present_screen();
         while (!host().key_waiting()) {

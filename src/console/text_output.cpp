@@ -62,6 +62,7 @@ void put_text(const char* text, uint8_t colour) {
                 // The one pause of the output: a long text scrolls at one row per timer tick.
                 present_screen();
                 host().wait_tick();
+                if (host().quit_requested()) console_detail::quit_now();
             }
         }
     }

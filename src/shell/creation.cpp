@@ -1,5 +1,6 @@
 // Character creation: the tables of races and orders, the dialogue, and the starting state.
 #include <cstring>
+#include <string>
 
 #include "console/console.h"
 #include "shell/shell.h"
@@ -40,6 +41,30 @@ namespace {
 
 constexpr int ABORTED = 1;
 
+// A name whose file is taken: by a game in play (refused), or by a saved character, which is
+// replaced only when the player says so. True when the creation may go on.
+bool file_name_free(const char* name) {
+    if (lock_character(name) != 0) {
+        put_text("\n", LIGHT_RED);
+        put_text(IN_PLAY_TEXT, LIGHT_RED);
+        return false;
+    }
+    std::string taken = character_file_on_disk(name);
+    if (taken.empty()) return true;
+    for (char& c : taken) {
+        if (c == '\n') c = '?';
+    }
+    put_text("\nA character of that file name exists: ", LIGHT_RED);
+    put_text(taken.c_str(), WHITE);
+    put_text("\nReplace it (Y/N)? ", YELLOW);
+    Key key = wait_key();
+    uint8_t ch = key_char(key);
+    bool replace = ch == 'Y' || ch == 'y';
+    put_char(static_cast<char>(replace ? 'Y' : 'N'), WHITE);
+    new_line();
+    return replace;
+}
+
 // Asks until the answer is 0 (abort) or one of the `count` choices.
 int16_t read_choice(const char* prompt, int count) {
     int16_t n = 0;
@@ -60,6 +85,7 @@ int create_character(Character& character) {
     if (character.name[0] == '\0') return ABORTED;
     // Letters typed and erased again may still stand behind the end; the file keeps zeros there.
     for (size_t i = std::strlen(character.name); i < sizeof character.name; ++i) character.name[i] = '\0';
+    if (!file_name_free(character.name)) return ABORTED;
     beep();
 
     put_text("\n\n1:Human 2:Elf 3:Gnome 4:Dwarf 5:Goblin 6:Half-Ogre", LIGHT_MAGENTA);

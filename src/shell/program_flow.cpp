@@ -1,5 +1,8 @@
 // The run of the program: world, screen set-up, title menu, the games with their turns, the end.
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "commands/commands.h"
 #include "console/console.h"
@@ -33,8 +36,47 @@ const char* banner(bool save_failed) {
         Character* character = character_in_game;
         character_in_game = nullptr;
         save_failed = save_character(*character) != 0;
+        unlock_character();
     }
     end_program(save_failed);
+}
+
+// Where a character is written: the full path, with line breaks shown as '?'.
+std::string save_path(const Character& character) {
+    std::string name = character_file_on_disk(character.name);
+    if (name.empty()) {
+        char file_name[13];
+        character_file_name(character.name, file_name);
+        name = file_name;
+    }
+    std::error_code error;
+    std::filesystem::path directory = std::filesystem::current_path(error);
+    std::string path = error ? name : (directory / name).string();
+    for (char& c : path) {
+        if (c == '\n') c = '?';
+    }
+    return path;
+}
+
+// The save at a game's end. When it fails the player is told where the file would go and may
+// try once more, after making room or mending the directory; a quit meanwhile saves as well.
+void save_at_end(const Character& character) {
+    if (save_character(character) == 0) return;
+    put_text(SAVE_FAILED_TEXT, LIGHT_RED);
+    put_text("It would be written to ", LIGHT_RED);
+    put_text(save_path(character).c_str(), WHITE);
+    put_text("\nTry again (Y/N)? ", YELLOW);
+    uint8_t ch = key_char(wait_key());
+    bool again = ch == 'Y' || ch == 'y';
+    put_char(static_cast<char>(again ? 'Y' : 'N'), WHITE);
+    new_line();
+    beep();
+    if (!again) return;
+    if (save_character(character) == 0) {
+        put_text(SAVED_TEXT, LIGHT_GREEN);
+    } else {
+        put_text(SAVE_FAILED_TEXT, LIGHT_RED);
+    }
 }
 
 void play_game(Character& character) {
@@ -43,13 +85,15 @@ void play_game(Character& character) {
     character_in_game = &character;
     while (play_turn(character)) {
     }
+    save_at_end(character);
     character_in_game = nullptr;
-    if (save_character(character) != 0) put_text(SAVE_FAILED_TEXT, LIGHT_RED);
+    unlock_character();
 }
 
 }  // namespace
 
 const char* const SAVE_FAILED_TEXT = "The character could not be saved!\n";
+const char* const SAVED_TEXT = "The character has been saved.\n";
 
 bool play_turn(Character& character) {
     put_text("***\n", LIGHT_GREY);

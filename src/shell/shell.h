@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace morvel {
 
@@ -74,11 +75,20 @@ void init_new_character(Character& character);
 
 int load_character(Character& character);
 int save_character(const Character& character);
+// The name of the file a character of this name is saved over: its file name as it stands in
+// the current directory, in whatever case; "" when there is none.
+std::string character_file_on_disk(const char* name);
+// Takes the lock of the character file name for the game about to be played (and lets go of
+// any held before); -1 when another game holds it. Where no lock can be had, 0 all the same.
+int lock_character(const char* name);
+void unlock_character();
+extern const char* const IN_PLAY_TEXT;  // a character that another game is playing
 int32_t experience_needed(uint8_t level);
 
 // Program flow: the title menu and the whole run; ends the program through exit_with_message.
 extern const char* const MAKER_NOTICE;      // the title screen's line from column 40, and the banner's
 extern const char* const SAVE_FAILED_TEXT;  // shown when a game ends and its character file cannot be written
+extern const char* const SAVED_TEXT;        // shown when the second try at such a save works
 int title_menu(Character& character);
 // One turn of a game: the command parsed last (CMD_SHOW_ROOM at a game's start) carried out,
 // then the prompt and the next line read and parsed. False when the player leaves the game.

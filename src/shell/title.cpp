@@ -60,6 +60,7 @@ int title_menu(Character& character) {
         if (ch == ESC_CHAR || ch == 'X' || ch == 'x') return -1;
         if (ch == '1') {
             if (create_character(character) != 0) {
+                unlock_character();
                 put_text("Abort\n\n", WHITE);
                 continue;
             }

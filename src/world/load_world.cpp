@@ -11,6 +11,8 @@ void load_world() {
     if (allocate_maps() != 0) exit_with_message("MeMoRY eRRoR");
     if (find_first_file("*.MRV", 0x3F) != 0) exit_with_message("Data files not found");
     do {
+        // A quit while the world loads ends the program here, before the next file.
+        act_on_quit();
         const std::string name = found_name;
         write_plain(("LoaDiNG: " + name + "\n").c_str());
         const char* message = world_error_message(parse_world_file(name.c_str()));

@@ -189,6 +189,9 @@ int parse_world_file(const char* name, WorldDiagnostic* where, WorldTrace* trace
         world_fail_at(file, WORLD_CANNOT_OPEN, 0, 0, "the file cannot be opened for reading");
     } else {
         code = parse_world_stream(file);
+        if (file.read_failed) {
+            code = world_fail(file, WORLD_CANNOT_OPEN, "the file could not be read to its end");
+        }
         close_world_file(file);
     }
     if (where != nullptr) {

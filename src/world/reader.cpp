@@ -1,5 +1,9 @@
 // The world file reader: bytes from a file through one buffer, or from memory, with the line
 // and column of each byte for the messages of the authoring tools.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "world/world.h"
@@ -21,8 +25,20 @@ void reset(WorldFile& file) {
 
 bool open_world_file(WorldFile& file, const char* name) {
     reset(file);
-    file.stream = std::fopen(name, "rb");
-    if (file.stream == nullptr) return false;
+    // Without blocking, and only a plain file: a FIFO, a device or a directory named like a world
+    // file cannot be opened.
+    const int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        return false;
+    }
+    file.stream = fdopen(fd, "rb");
+    if (file.stream == nullptr) {
+        close(fd);
+        return false;
+    }
     file.buffer.resize(FILE_BUFFER_BYTES);
     file.next = file.end = file.buffer.data();
     return true;
@@ -46,6 +62,8 @@ bool refill_world_file(WorldFile& file) {
     const size_t got = std::fread(file.buffer.data(), 1, file.buffer.size(), file.stream);
     file.next = file.buffer.data();
     file.end = file.next + got;
+    // A failed read is not the end of the file: it is kept, and the file reads as ended there.
+    if (got == 0 && std::ferror(file.stream) != 0) file.read_failed = true;
     return got != 0;
 }
 

@@ -284,6 +284,7 @@ struct WorldFile {
     int error_column = 0;
     std::string explanation;
     WorldTrace* trace = nullptr;
+    bool read_failed = false;  // a read of the file failed: what follows is not its end
 };
 
 bool open_world_file(WorldFile& file, const char* name);

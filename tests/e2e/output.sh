@@ -35,7 +35,7 @@ stop_recording
 idle_per_second=$(( $(bytes idle) / 11 ))
 
 # A full redraw, as after a resize.
-tm resize-window -t e2e -x 80 -y 24
+tm resize-window -t e2e -x 80 -y 23
 wait_for "Please make the terminal"
 record full
 tm resize-window -t e2e -x 80 -y 25

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A resize: smaller than 80x25 shows one centred line with the size and the game waits (keys
+# A resize: smaller than 80x24 shows one centred line with the size and the game waits (keys
 # typed meanwhile are dropped); back at 80x25 the same screen is drawn again from the grid and
-# play goes on; a larger terminal shows the game at its top-left corner.
+# play goes on; a larger terminal shows the game in its middle, one of 80x24 without the blank
+# top row.
 source "$(dirname "$0")/lib.sh" "$@"
 
 start_morvel
@@ -11,7 +12,7 @@ game_rows() { screen | head -24; }
 before=$(game_rows)
 
 tm resize-window -t e2e -x 60 -y 20
-request="Please make the terminal at least 80x25 (it is 60x20 now)"
+request="Please make the terminal at least 80x24 (it is 60x20 now)"
 wait_for "$request"
 [ "$(screen | grep -cv '^ *$')" = 1 ] || fail "more than the request is shown: $(screen)"
 line=$(screen | grep -n -F "$request")
@@ -34,9 +35,26 @@ wait_for ">North"
 
 tm resize-window -t e2e -x 100 -y 30
 sleep 0.5
-wait_prompt
 screen | grep -qF ">North" || fail "a larger terminal lost the game"
-screen_colours | sed -n 25p | grep -qF $'\e[30m\e[46m' || fail "the status row is not on row 24"
-[ "$(screen | cut -c81- | grep -cv '^ *$')" = 0 ] || fail "columns right of the game are not blank"
-[ "$(screen | sed -n '26,30p' | grep -cv '^ *$')" = 0 ] || fail "rows below the game are not blank"
+# 100x30: the 80x25 screen from column 10 and row 2, as many blanks on each side.
+screen_colours | sed -n 27p | grep -qF $'\e[30m\e[46m' || fail "the status row is not on the terminal's row 26"
+[ "$(screen | sed -n 27p | cut -c1-10)" = "          " ] || fail "the status row does not start at column 10"
+[ "$(screen | cut -c1-10 | grep -cv '^ *$')" = 0 ] || fail "columns left of the game are not blank"
+[ "$(screen | cut -c91- | grep -cv '^ *$')" = 0 ] || fail "columns right of the game are not blank"
+[ "$(screen | sed -n '1,2p;28,30p' | grep -cv '^ *$')" = 0 ] || fail "rows above or below the game are not blank"
+[ "$(screen | grep -F '>North' | sed 's/>North.*//')" = "           " ] || fail "the text window is not centred"
+
+# 80x24: rows 1 to 24 of the screen, the status row last, nothing asked.
+tm resize-window -t e2e -x 80 -y 24
+sleep 0.5
+screen | grep -qF "Please make" && fail "80x24 asks for a larger terminal"
+screen | grep -qF ">North" || fail "80x24 lost the game"
+screen_colours | sed -n 24p | grep -qF $'\e[30m\e[46m' || fail "the status row is not the last row at 80x24"
+keys -l look
+keys Enter
+for ((i = 0; i < 100; i++)); do
+    [ "$(screen | head -23 | grep -v '^ *$' | tail -1)" = " >" ] && [ "$(screen | grep -c '>look')" = 1 ] && break
+    sleep 0.05
+done
+[ "$(screen | head -23 | grep -v '^ *$' | tail -1)" = " >" ] || fail "80x24 does not play on"
 echo "PASS"

@@ -36,6 +36,7 @@ TEST(HeadlessScript, KeyLines) {
         {"<hash><bang>", {0x0423, 0x0221}},
         {"a\tb", {0x1E61, 0x0F09, 0x3062}},
         {"\xC3\x9F", {0x00E1}},  // UTF-8 for the sharp s, code page 437's 0xE1
+        {"\xC2\xA0", {0x00FF}},  // a non-breaking space, code page 437's 0xFF
     };
     for (const Case& c : cases) EXPECT_EQ(keys_of(c.line), c.keys) << c.line;
 }

@@ -144,13 +144,17 @@ bool run_killed_at_system_call(const std::function<void()>& body, int n) {
     return true;
 }
 
-FailedCall run_with_failing_file_call(const std::function<int()>& body, int n, int error) {
+namespace {
+
+bool is_read_call(long number) { return number == SYS_read || number == SYS_pread64 || number == SYS_readv; }
+
+FailedCall run_with_failing_call(const std::function<int()>& body, int n, int error, bool (*counted)(long number)) {
     FailedCall result;
 #if defined(__x86_64__)
     const pid_t child = start_traced_child(body);
     if (child < 0) return result;
     int status = 0;
-    result.made = run_to_call(child, n, is_file_call, status);
+    result.made = run_to_call(child, n, counted, status);
     if (result.made) {
         // The call is turned into none at its entry, and its result into the error at its exit.
         user_regs_struct registers{};
@@ -172,8 +176,19 @@ FailedCall run_with_failing_file_call(const std::function<int()>& body, int n, i
     (void)body;
     (void)n;
     (void)error;
+    (void)counted;
 #endif
     return result;
+}
+
+}  // namespace
+
+FailedCall run_with_failing_file_call(const std::function<int()>& body, int n, int error) {
+    return run_with_failing_call(body, n, error, is_file_call);
+}
+
+FailedCall run_with_failing_read(const std::function<int()>& body, int n, int error) {
+    return run_with_failing_call(body, n, error, is_read_call);
 }
 
 bool can_trace_children() {

@@ -26,6 +26,8 @@ struct FailedCall {
     int status = -1;     // its exit status: body's result, low 8 bits
 };
 FailedCall run_with_failing_file_call(const std::function<int()>& body, int n, int error);
+// The same for the n-th read (read, pread, readv).
+FailedCall run_with_failing_read(const std::function<int()>& body, int n, int error);
 
 // False where this process may not trace its children (then the kill test cannot run).
 bool can_trace_children();

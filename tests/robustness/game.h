@@ -51,5 +51,7 @@ inline std::vector<std::string> listed_characters() {
 // Keys that load the first listed character, make it long-winded (so that its record changes)
 // and end the game, which saves it.
 inline const char* const LOAD_FIRST_AND_LEAVE = "\n21\nlong\nx\n";
+// The same, and no second try when the save fails.
+inline const char* const LOAD_FIRST_AND_LEAVE_NO_RETRY = "\n21\nlong\nx\nn";
 
 }  // namespace morvel::robustness

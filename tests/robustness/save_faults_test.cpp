@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <sched.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -34,6 +35,25 @@ using testing::entries;
 using testing::file_bytes;
 
 constexpr uid_t NOBODY = 65534;
+
+// The save's temporary files: every entry beside TARN.CHR.
+std::vector<std::string> temporaries() {
+    std::vector<std::string> found;
+    for (const std::string& name : entries(".")) {
+        if (name.rfind("TARN.CHR.", 0) == 0) found.push_back(name);
+    }
+    return found;
+}
+
+void remove_temporaries() {
+    for (const std::string& name : temporaries()) std::remove(name.c_str());
+}
+
+// The bytes of the one temporary file a killed save left, or nothing.
+std::vector<uint8_t> temporary_bytes() {
+    std::vector<std::string> found = temporaries();
+    return found.size() == 1 ? file_bytes(found[0]) : std::vector<uint8_t>{};
+}
 
 class SaveFaults : public ::testing::Test {
 protected:
@@ -65,13 +85,13 @@ TEST_F(SaveFaults, AProcessKilledAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
     int calls = 0;
     for (int n = 1; n < 200; ++n) {
         SCOPED_TRACE("killed at system call " + std::to_string(n));
-        std::remove("TARN.CHR.tmp");
+        remove_temporaries();
         ASSERT_EQ(save_character(old_tarn), 0);
         const bool killed = robustness::run_killed_at_system_call([&] { save_character(new_tarn); }, n);
         const std::vector<uint8_t> now = file_bytes("TARN.CHR");
         EXPECT_TRUE(now == old_bytes || now == new_bytes);
         EXPECT_EQ(robustness::listed_characters(), std::vector<std::string>{"TARN.CHR"});
-        if (now == old_bytes && file_bytes("TARN.CHR.tmp") == new_bytes) killed_between_writing_and_renaming = true;
+        if (now == old_bytes && temporary_bytes() == new_bytes) killed_between_writing_and_renaming = true;
         if (!killed) {
             EXPECT_EQ(now, new_bytes);
             calls = n - 1;
@@ -82,10 +102,12 @@ TEST_F(SaveFaults, AProcessKilledAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
     std::printf("the save makes %d system calls; killed before each, it left a whole file\n", calls);
     EXPECT_TRUE(killed_between_writing_and_renaming);
 
-    // What a crash left behind does not stand in the way of the next save.
+    // What a crash left behind does not stand in the way of the next save, nor is it listed.
     testing::write_file("TARN.CHR.tmp", {1, 2, 3});
     ASSERT_EQ(save_character(new_tarn), 0);
     EXPECT_EQ(file_bytes("TARN.CHR"), new_bytes);
+    EXPECT_EQ(robustness::listed_characters(), std::vector<std::string>{"TARN.CHR"});
+    remove_temporaries();
     EXPECT_EQ(entries("."), std::vector<std::string>{"TARN.CHR"});
 }
 
@@ -151,7 +173,7 @@ std::string play_under_fault(const Character& old_tarn, const std::function<std:
         std::string why = fault();
         if (!why.empty()) return "skip: " + why;
         testing::FakeHost host;
-        const std::string ended = robustness::play(host, robustness::LOAD_FIRST_AND_LEAVE);
+        const std::string ended = robustness::play(host, robustness::LOAD_FIRST_AND_LEAVE_NO_RETRY);
         if (ended != "out of keys") return "the program ended with: " + ended;
         const std::string text = testing::window_text();
         const size_t told = text.find(">x\nThe character could not be saved!\n");
@@ -159,7 +181,9 @@ std::string play_under_fault(const Character& old_tarn, const std::function<std:
         if (text.find("Enter Selection:", told) == std::string::npos) return "the title did not come back:\n" + text;
         if (text.find("Room descriptions will now be long.") == std::string::npos) return "the game was not played";
         if (file_bytes("TARN.CHR") != record_bytes(old_tarn)) return "the old character file changed";
-        if (std::filesystem::exists("TARN.CHR.tmp")) return "a temporary file was left";
+        if (entries(".") != std::vector<std::string>{"SHELL.MRV", "TARN.CHR"} &&
+            entries(".") != std::vector<std::string>{"FILLER", "SHELL.MRV", "TARN.CHR"})
+            return "a temporary file was left";
         return "";
     });
 }
@@ -221,6 +245,97 @@ TEST_F(SaveFaults, AWriteCutShortAtAGamesEndKeepsTheOldFileAndTellsThePlayer) {
     });
     EXPECT_EQ(report, "");
     EXPECT_EQ(file_bytes("TARN.CHR"), record_bytes(old_tarn));
+}
+
+TEST_F(SaveFaults, AFileItsUserMayNotWriteIsNotReplacedAndThePlayerIsTold) {
+    set_up_game(old_tarn);
+    // A directory the user may write, and a character file the user has made read-only.
+    const bool superuser = geteuid() == 0;
+    ASSERT_EQ(chmod("TARN.CHR", 0444), 0);
+    if (superuser) {
+        ASSERT_EQ(chown(".", NOBODY, NOBODY), 0);
+        ASSERT_EQ(chown("TARN.CHR", NOBODY, NOBODY), 0);
+    }
+    const std::string report = play_under_fault(old_tarn, [&]() -> std::string {
+        if (superuser && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) return "cannot become nobody";
+        if (access(".", W_OK) != 0) return "the directory is not writable";
+        if (access("TARN.CHR", W_OK) == 0) return "the file is still writable";
+        return "";
+    });
+    EXPECT_EQ(report, "");
+    struct stat status {};
+    ASSERT_EQ(stat("TARN.CHR", &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0444u);
+    EXPECT_EQ(file_bytes("TARN.CHR"), record_bytes(old_tarn));
+}
+
+// A game that plays Tarn in a process of its own until told to end; then it saves him.
+class GameInPlay {
+public:
+    explicit GameInPlay(const Character& tarn) {
+        int ready[2];
+        if (pipe(ready) != 0 || pipe(end_) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ready[0]);
+            close(end_[1]);
+            char b = lock_character(tarn.name) == 0 ? 1 : 0;
+            if (write(ready[1], &b, 1) != 1) _exit(2);
+            if (read(end_[0], &b, 1) < 0) _exit(2);
+            const int saved = save_character(tarn);
+            unlock_character();
+            _exit(saved == 0 ? 0 : 1);
+        }
+        close(ready[1]);
+        close(end_[0]);
+        char b = 0;
+        holding_ = read(ready[0], &b, 1) == 1 && b == 1;
+        close(ready[0]);
+    }
+    // Ends the game; true when it saved.
+    bool end() {
+        close(end_[1]);
+        int status = 0;
+        return waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    bool holding() const { return holding_; }
+
+private:
+    pid_t pid_ = -1;
+    int end_[2] = {-1, -1};
+    bool holding_ = false;
+};
+
+TEST_F(SaveFaults, TwoGamesOfOneCharacterAtOnce) {
+    set_up_game(old_tarn);
+    // One game plays Tarn; a second game may neither load him nor make a new character of his
+    // file name.
+    GameInPlay first(new_tarn);
+    ASSERT_TRUE(first.holding());
+    for (const char* keys : {"\n21\n", "\n1tarn\n"}) {
+        SCOPED_TRACE(keys);
+        const std::string report = robustness::run_in_child([&]() -> std::string {
+            testing::FakeHost second;
+            const std::string ended = robustness::play(second, keys);
+            if (ended != "out of keys") return "the program ended with: " + ended;
+            const std::string text = testing::window_text();
+            const size_t told = text.find("A character of that file name is in play in another game.\n");
+            if (told == std::string::npos) return "the second game was not refused:\n" + text;
+            if (text.find("Enter Selection:", told) == std::string::npos) return "the title did not come back:\n" + text;
+            return "";
+        });
+        EXPECT_EQ(report, "");
+    }
+    ASSERT_TRUE(first.end());
+    EXPECT_EQ(file_bytes("TARN.CHR"), record_bytes(new_tarn));
+    EXPECT_EQ(entries("."), (std::vector<std::string>{"SHELL.MRV", "TARN.CHR"}));
+    // Once that game is over, the character may be played again.
+    const std::string report = robustness::run_in_child([&]() -> std::string {
+        testing::FakeHost again;
+        robustness::play(again, "\n21\n");
+        return testing::window_text().find("You're at") != std::string::npos ? "" : "not loaded";
+    });
+    EXPECT_EQ(report, "");
 }
 
 }  // namespace

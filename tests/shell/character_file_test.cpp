@@ -1,9 +1,15 @@
 // Character files: saving under a safe name, the listing, loading, and the files that are refused.
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +36,7 @@ protected:
     testing::FakeHost host;
 
     void SetUp() override { testing::set_up_game_screen(host); }
+    void TearDown() override { unlock_character(); }
 
     // Runs the listing and answers it with the given reply.
     int load(Character& c, const std::string& reply) {
@@ -114,6 +121,7 @@ TEST_F(CharacterFiles, AFileNameOnDiskIsListedButTheStoredNameIsKept) {
     EXPECT_NE(testing::window_text().find(" 1: hero.chr\n 2: wanderer-of-the-moor.chr\n"), std::string::npos);
     EXPECT_EQ(std::string(c.name), "Tarn");
     ASSERT_EQ(save_character(c), 0);
+    unlock_character();  // the game is over
     EXPECT_EQ(entries("."), (std::vector<std::string>{"TARN.CHR", "hero.chr", "wanderer-of-the-moor.chr"}));
 
     // A name longer than the old short form is shown whole, in the list and while loading.
@@ -184,10 +192,12 @@ TEST_F(CharacterFiles, AFailedSaveLeavesTheOldFileWhole) {
     ASSERT_EQ(save_character(tarn), 0);
     std::vector<uint8_t> old = file_bytes("TARN.CHR");
 
-    fs::create_directory("TARN.CHR.tmp");  // the temporary file cannot be made
+    // Whatever stands at a temporary-looking name is neither used nor in the way.
+    fs::create_directory("TARN.CHR.tmp");
     tarn.gold = 1;
-    EXPECT_EQ(save_character(tarn), -1);
-    EXPECT_EQ(file_bytes("TARN.CHR"), old);
+    EXPECT_EQ(save_character(tarn), 0);
+    EXPECT_EQ(file_bytes("TARN.CHR"), record_bytes(tarn));
+    EXPECT_TRUE(fs::is_directory("TARN.CHR.tmp"));
     fs::remove("TARN.CHR.tmp");
 
     fs::remove("TARN.CHR");
@@ -196,6 +206,131 @@ TEST_F(CharacterFiles, AFailedSaveLeavesTheOldFileWhole) {
     EXPECT_EQ(save_character(tarn), -1);
     EXPECT_TRUE(fs::is_directory("TARN.CHR"));
     EXPECT_EQ(entries("."), std::vector<std::string>{"TARN.CHR"});  // no temporary file is left behind
+}
+
+TEST_F(CharacterFiles, ASaveKeepsThePermissionBitsOfTheFileItReplaces) {
+    Character tarn = sample("Tarn");
+    for (mode_t mode : {0600, 0640, 0664, 0444}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(save_character(tarn), 0);
+        ASSERT_EQ(chmod("TARN.CHR", mode), 0);
+        tarn.gold = mode;
+        if (mode == 0444 && geteuid() != 0) {
+            EXPECT_EQ(save_character(tarn), -1);  // a file its owner may not write is kept
+            chmod("TARN.CHR", 0644);
+            continue;
+        }
+        ASSERT_EQ(save_character(tarn), 0);
+        struct stat status {};
+        ASSERT_EQ(stat("TARN.CHR", &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, mode);
+        EXPECT_EQ(file_bytes("TARN.CHR"), record_bytes(tarn));
+        chmod("TARN.CHR", 0644);
+    }
+    // A new file gets the ordinary bits of the process's mask.
+    fs::remove("TARN.CHR");
+    mode_t mask = umask(022);
+    ASSERT_EQ(save_character(tarn), 0);
+    umask(mask);
+    struct stat status {};
+    ASSERT_EQ(stat("TARN.CHR", &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0644u);
+}
+
+TEST_F(CharacterFiles, ASaveNeverWritesThroughALink) {
+    const fs::path decoy = directory.outside() / "decoy";
+    fs::create_directory(decoy);
+    write_file(decoy / "victim", {'k', 'e', 'e', 'p'});
+    // Links planted where a save might write: the old temporary name and the character file.
+    fs::create_symlink(decoy / "victim", "TARN.CHR.tmp");
+    fs::create_symlink(decoy / "victim", "TARN.CHR");
+    fs::create_symlink(decoy / "made", "TARN.CHR.new");
+    Character tarn = sample("Tarn");
+    ASSERT_EQ(save_character(tarn), 0);
+    EXPECT_EQ(file_bytes(decoy / "victim"), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(entries(decoy), std::vector<std::string>{"victim"});
+    EXPECT_FALSE(fs::is_symlink("TARN.CHR"));
+    EXPECT_EQ(file_bytes("TARN.CHR"), record_bytes(tarn));
+    EXPECT_EQ(entries("."), (std::vector<std::string>{"TARN.CHR", "TARN.CHR.new", "TARN.CHR.tmp"}));
+}
+
+TEST_F(CharacterFiles, AFileOfTheCharactersNameInAnotherCaseIsReplacedUnderItsOwnName) {
+    write_file("tarn.chr", record_bytes(sample("Tarn")));
+    Character c;
+    ASSERT_EQ(load(c, "1\n"), 0);
+    c.gold = 4321;
+    ASSERT_EQ(save_character(c), 0);
+    EXPECT_EQ(entries("."), (std::vector<std::string>{".TARN.CHR.lock", "tarn.chr"}));
+    EXPECT_EQ(file_bytes("tarn.chr"), record_bytes(c));
+    EXPECT_EQ(character_file_on_disk("TARN"), "tarn.chr");
+    EXPECT_EQ(character_file_on_disk("Ann"), "");
+    unlock_character();
+    EXPECT_EQ(entries("."), std::vector<std::string>{"tarn.chr"});
+}
+
+TEST_F(CharacterFiles, ARefusedFileIsToldInOneLightRedLineAndLeftAsItWas) {
+    std::vector<uint8_t> good = record_bytes(sample("Tarn"));
+    std::vector<uint8_t> race = good;
+    race[9] = 6;
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"short", [&] { write_file("TARN.CHR", std::vector<uint8_t>(good.begin(), good.begin() + 20)); },
+         "it holds 20 bytes, not 108."},
+        {"long", [&] { write_file("TARN.CHR", std::vector<uint8_t>(200, 1)); }, "it holds more than 108 bytes."},
+        {"race", [&] { write_file("TARN.CHR", race); }, "its race, order, rank or map is unknown."},
+        {"directory", [] { fs::create_directory("TARN.CHR"); }, "it is not a plain file."},
+        {"fifo", [] { ASSERT_EQ(mkfifo("TARN.CHR", 0644), 0); }, "it is not a plain file."},
+        {"dangling link", [] { fs::create_symlink("nowhere", "TARN.CHR"); },
+         "it cannot be found."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all("TARN.CHR");
+        c.make();
+        std::vector<uint8_t> before = fs::is_regular_file("TARN.CHR") ? file_bytes("TARN.CHR") : std::vector<uint8_t>{};
+        Character kept = sample("Kept");
+        EXPECT_EQ(load(kept, "1\n"), -1);
+        EXPECT_EQ(std::string(kept.name), "Kept");
+        const std::string text = testing::window_text();
+        const std::string line = std::string("Not a character this game can load: ") + c.reason;
+        const size_t at = text.find("LOADiNG... TARN.CHR\n" + line);
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_EQ(screen.cells[text_window.row - 1][1].attr, 12);
+        EXPECT_LE(line.size(), 76u);
+        if (!before.empty()) {
+            EXPECT_EQ(file_bytes("TARN.CHR"), before);
+        }
+        EXPECT_EQ(entries("."), std::vector<std::string>{"TARN.CHR"});
+    }
+}
+
+TEST_F(CharacterFiles, ACharacterInPlayElsewhereIsNotLoaded) {
+    write_file("TARN.CHR", record_bytes(sample("Tarn")));
+    // Another game holds Tarn: its lock, taken on a file description of its own.
+    int other = open(".TARN.CHR.lock", O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    Character c = sample("Kept");
+    EXPECT_EQ(load(c, "1\n"), -1);
+    EXPECT_EQ(std::string(c.name), "Kept");
+    EXPECT_NE(testing::window_text().find("LOADiNG... TARN.CHR\nA character of that file name is in play in another game."),
+              std::string::npos)
+        << testing::window_text();
+    EXPECT_TRUE(host.tones.empty());
+    close(other);  // that game has ended
+    ASSERT_EQ(load(c, "1\n"), 0);
+    EXPECT_EQ(std::string(c.name), "Tarn");
+    // While this game plays, another may not take it.
+    int again = open(".TARN.CHR.lock", O_RDWR);
+    ASSERT_GE(again, 0);
+    EXPECT_NE(flock(again, LOCK_EX | LOCK_NB), 0);
+    close(again);
+    unlock_character();
+    EXPECT_EQ(entries("."), std::vector<std::string>{"TARN.CHR"});
 }
 
 }  // namespace

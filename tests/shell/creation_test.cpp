@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "shell/shell.h"
 #include "support/fake_host.h"
+#include "support/scratch_directory.h"
 
 namespace morvel {
 namespace {
@@ -44,6 +45,7 @@ const DialogueCase DIALOGUE_CASES[] = {
 };
 
 TEST(Creation, AbortsAndRepeatedPrompts) {
+    testing::ScratchDirectory directory;  // creation looks for the file name it would take
     for (const DialogueCase& c : DIALOGUE_CASES) {
         SCOPED_TRACE(std::string("keys ") + c.keys);
         testing::FakeHost host;
@@ -72,6 +74,7 @@ TEST(Creation, AbortsAndRepeatedPrompts) {
 }
 
 TEST(Creation, TheDialogueAsItIsShown) {
+    testing::ScratchDirectory directory;  // creation looks for the file name it would take
     testing::FakeHost host;
     testing::set_up_game_screen(host);
     host.type("Tarn\n7\n4\n1\n");
@@ -106,6 +109,7 @@ TEST(Creation, TheDialogueAsItIsShown) {
 }
 
 TEST(Creation, ADwarfFighterFromTheUnseededRandomSource) {
+    testing::ScratchDirectory directory;  // creation looks for the file name it would take
     Character c;
     std::strcpy(c.name, "Tarn");
     c.race = 3;
@@ -139,6 +143,7 @@ TEST(Creation, ADwarfFighterFromTheUnseededRandomSource) {
 }
 
 TEST(Creation, StartingStateByRaceAndOrder) {
+    testing::ScratchDirectory directory;  // creation looks for the file name it would take
     struct OrderCase {
         int race, order;
         uint8_t stats[STAT_COUNT];
@@ -172,6 +177,7 @@ TEST(Creation, StartingStateByRaceAndOrder) {
 }
 
 TEST(Creation, TheRandomPartOfHealthIsBelowHalfThePhysiqueAndAtMostSeven) {
+    testing::ScratchDirectory directory;  // creation looks for the file name it would take
     for (uint32_t state : {0u, 1u, 12345u, 0x80000000u, 0xFFFFFFFFu, 987654321u}) {
         Character c;
         c.race = 1;  // Elf Magician: Physique 13, so the part is below 6

@@ -21,9 +21,24 @@ void CellScreen::start(bool utf8) {
     idlok(stdscr, TRUE);
     scrollok(stdscr, FALSE);
     leaveok(stdscr, FALSE);
-    too_small_ = LINES < SCREEN_ROWS || COLS < SCREEN_COLUMNS;
+    lay_out();
     full_redraw_ = true;
     if (too_small_) show_size_request();
+}
+
+bool CellScreen::top_row_blank() const {
+    for (const Cell& cell : grid_[0]) {
+        bool blank_glyph = cell.ch == ' ' || cell.ch == 0x00 || cell.ch == 0xFF;
+        if (!blank_glyph || (cell.attr & 0x70) != 0) return false;
+    }
+    return true;
+}
+
+void CellScreen::lay_out() {
+    const bool hide_top = LINES == SCREEN_ROWS - 1 && top_row_blank();
+    too_small_ = COLS < SCREEN_COLUMNS || (LINES < SCREEN_ROWS && !hide_top);
+    origin_x_ = too_small_ ? 0 : (COLS - SCREEN_COLUMNS) / 2;
+    origin_y_ = too_small_ ? 0 : hide_top ? -1 : (LINES - SCREEN_ROWS) / 2;
 }
 
 void CellScreen::show(const Screen& shown_screen) {
@@ -33,6 +48,14 @@ void CellScreen::show(const Screen& shown_screen) {
     const bool* dirty = shown_screen.dirty;
     int scrolls = shown_screen.scrolls;
 
+    if (LINES == SCREEN_ROWS - 1) {
+        // Row 0 is left out of a terminal of 24 rows only while it holds nothing to see.
+        const bool was_small = too_small_;
+        const int was_y = origin_y_;
+        lay_out();
+        if (too_small_ && !was_small) show_size_request();
+        if (!too_small_ && (was_small || origin_y_ != was_y)) full_redraw_ = true;
+    }
     if (too_small_) {
         full_redraw_ = true;
         return;
@@ -44,12 +67,17 @@ void CellScreen::show(const Screen& shown_screen) {
     if (scrolls > 0) scroll_shown(shown_screen.scroll_top, shown_screen.scroll_bottom, scrolls);
     for (int row = 0; row < SCREEN_ROWS; ++row)
         if (dirty[row]) draw_row(row);
-    wmove(stdscr, cursor_y_, cursor_x_);
+    move_cursor();
     wrefresh(stdscr);
 }
 
+void CellScreen::move_cursor() {
+    int y = cursor_y_ + origin_y_;
+    wmove(stdscr, y < 0 ? 0 : y, cursor_x_ + origin_x_);
+}
+
 void CellScreen::resized() {
-    too_small_ = LINES < SCREEN_ROWS || COLS < SCREEN_COLUMNS;
+    lay_out();
     if (too_small_) {
         show_size_request();
     } else {
@@ -57,10 +85,11 @@ void CellScreen::resized() {
     }
 }
 
-// One centred line in place of the game while the terminal is smaller than 80x25.
+// One centred line in place of the game while the terminal is too small for it.
 void CellScreen::show_size_request() {
     char text[96];
-    std::snprintf(text, sizeof text, "Please make the terminal at least 80x25 (it is %dx%d now)", COLS, LINES);
+    std::snprintf(text, sizeof text, "Please make the terminal at least 80x%d (it is %dx%d now)",
+                  top_row_blank() ? SCREEN_ROWS - 1 : SCREEN_ROWS, COLS, LINES);
     int length = static_cast<int>(std::strlen(text));
     if (length > COLS) length = COLS;
     werase(stdscr);
@@ -79,7 +108,7 @@ void CellScreen::redraw_all() {
         draw_row(row);
     }
     curs_set(1);
-    wmove(stdscr, cursor_y_, cursor_x_);
+    move_cursor();
     wrefresh(stdscr);
     full_redraw_ = false;
 }
@@ -89,7 +118,8 @@ void CellScreen::redraw_all() {
 void CellScreen::scroll_shown(int top, int bottom, int count) {
     int height = bottom - top + 1;
     if (top < 0 || bottom >= SCREEN_ROWS || height < 2 || count >= height) return;
-    wsetscrreg(stdscr, top, bottom);
+    if (top + origin_y_ < 0) return;  // rows left out of the terminal are drawn, not scrolled
+    wsetscrreg(stdscr, top + origin_y_, bottom + origin_y_);
     scrollok(stdscr, TRUE);
     wscrl(stdscr, count);
     scrollok(stdscr, FALSE);
@@ -114,6 +144,9 @@ void CellScreen::draw_row(int row) {
 }
 
 void CellScreen::draw_cell(int row, int col, const Cell& cell) {
+    const int y = row + origin_y_;
+    const int x = col + origin_x_;
+    if (y < 0 || y >= LINES || x >= COLS) return;
     palette::Look look = palette::look_for(cell.attr, colours_);
     attr_t attributes = A_NORMAL;
     if (look.bold) attributes |= A_BOLD;
@@ -124,10 +157,10 @@ void CellScreen::draw_cell(int row, int col, const Cell& cell) {
         wchar_t text[2] = {static_cast<wchar_t>(cp437_to_unicode(cell.ch)), L'\0'};
         cchar_t c;
         setcchar(&c, text, attributes, pair, nullptr);
-        mvwadd_wch(stdscr, row, col, &c);
+        mvwadd_wch(stdscr, y, x, &c);
     } else {
         auto ch = static_cast<chtype>(static_cast<unsigned char>(glyphs::ascii(cell.ch)));
-        mvwaddch(stdscr, row, col, ch | attributes | static_cast<chtype>(COLOR_PAIR(pair)));
+        mvwaddch(stdscr, y, x, ch | attributes | static_cast<chtype>(COLOR_PAIR(pair)));
     }
 }
 

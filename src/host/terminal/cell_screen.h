@@ -1,6 +1,7 @@
 // The 80x25 cell grid drawn on the terminal with ncursesw: only the cells that changed, the
 // window's scrolls done by the terminal, the whole grid again after a resize or suspend, and the
-// request for a larger terminal while it is too small.
+// request for a larger terminal while it is too small. A larger terminal shows the grid in its
+// middle; one of 24 rows shows rows 1 to 24, while row 0 stays blank (as the game leaves it).
 #pragma once
 
 #include "console/console.h"
@@ -21,6 +22,10 @@ public:
     bool too_small() const { return too_small_; }
 
 private:
+    // Where the grid stands on the terminal and whether it fits, for the terminal's size now.
+    void lay_out();
+    bool top_row_blank() const;
+    void move_cursor();
     void redraw_all();
     void show_size_request();
     void scroll_shown(int top, int bottom, int count);
@@ -39,6 +44,8 @@ private:
     bool known_[SCREEN_ROWS][SCREEN_COLUMNS] = {};
     int cursor_x_ = 0;
     int cursor_y_ = 0;
+    int origin_x_ = 0;  // the terminal's column and row of the grid's cell (0, 0)
+    int origin_y_ = 0;
 };
 
 }  // namespace morvel

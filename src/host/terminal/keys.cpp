@@ -57,7 +57,8 @@ Decoded control(uint8_t b) {
         case 0x7F:
         case 0x08: return key(1, KEY_BACKSPACE);
         case 0x09: return key(1, KEY_TAB);
-        case 0x03: return of_kind(Kind::Interrupt, 1);
+        case 0x03:
+        case 0x1C: return of_kind(Kind::Interrupt, 1);  // Ctrl-C and Ctrl-\ without signals
         case 0x1A: return of_kind(Kind::Suspend, 1);
         default: break;
     }
@@ -178,6 +179,8 @@ Decoded kitty_key(size_t length, const Params& p) {
     }
     if ((held & MOD_OTHERS) != 0) return ignored(length);
     if ((held & MOD_CTRL) != 0) {
+        // Ctrl-\ is the terminal's quit key: it ends the program as Ctrl-C does.
+        if (code == '\\' && (held & MOD_ALT) == 0) return of_kind(Kind::Interrupt, length);
         if ((held & MOD_ALT) != 0 || !is_ascii_lower(static_cast<int>(code))) return ignored(length);
         if (code == 'c') return of_kind(Kind::Interrupt, length);
         if (code == 'z') return of_kind(Kind::Suspend, length);

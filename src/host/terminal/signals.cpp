@@ -17,15 +17,28 @@ volatile sig_atomic_t hang_up_note = 0;
 volatile sig_atomic_t suspend_note = 0;
 volatile sig_atomic_t resumed_note = 0;
 volatile sig_atomic_t resized_note = 0;
+volatile sig_atomic_t writing = 0;
+volatile sig_atomic_t dropped = 0;
 int pipe_fds[2] = {-1, -1};
+int null_fd = -1;
+constexpr unsigned OUTPUT_GRACE_SECONDS = 1;
+
+void note_quit() {
+    quit_note = 1;
+    if (writing != 0) alarm(OUTPUT_GRACE_SECONDS);
+}
 
 void on_signal(int number) {
     int saved = errno;
     switch (number) {
-        case SIGHUP: hang_up_note = 1; quit_note = 1; break;
+        case SIGHUP: hang_up_note = 1; note_quit(); break;
         case SIGINT:
         case SIGQUIT:
-        case SIGTERM: quit_note = 1; break;
+        case SIGTERM: note_quit(); break;
+        case SIGALRM:
+            // The write is still blocked: what it and the rest would write goes nowhere.
+            if (writing != 0 && null_fd >= 0 && dup2(null_fd, STDOUT_FILENO) >= 0) dropped = 1;
+            break;
         case SIGTSTP: suspend_note = 1; break;
         case SIGCONT: resumed_note = 1; break;
         case SIGWINCH: resized_note = 1; break;
@@ -62,7 +75,8 @@ void install() {
             fcntl(fd, F_SETFD, FD_CLOEXEC);
         }
     }
-    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH}) handle(number);
+    if (null_fd < 0) null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH, SIGALRM}) handle(number);
     signal(SIGPIPE, SIG_IGN);
 }
 
@@ -83,13 +97,25 @@ Notes take() {
     return notes;
 }
 
-void stop_process() {
+void begin_output(bool quitting) {
+    writing = 1;
+    if (quitting || quit_note != 0) alarm(OUTPUT_GRACE_SECONDS);
+}
+
+void end_output() {
+    writing = 0;
+    alarm(0);
+}
+
+bool output_dropped() { return dropped != 0; }
+
+void stop_process(bool whole_job) {
     signal(SIGTSTP, SIG_DFL);
     sigset_t tstp;
     sigemptyset(&tstp);
     sigaddset(&tstp, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-    kill(getpid(), SIGTSTP);
+    kill(whole_job ? 0 : getpid(), SIGTSTP);
     handle(SIGTSTP);
 }
 

@@ -18,7 +18,16 @@ void install();
 int wake_fd();
 // The notes since the last call; clears them and empties the pipe.
 Notes take();
-// Stops the process as the default SIGTSTP would; returns when it is continued.
-void stop_process();
+// Stops the process as the default SIGTSTP would (with its whole process group, the job, when
+// whole_job); returns when it is continued.
+void stop_process(bool whole_job);
+
+// Around every write to the terminal. When a quit comes while a write is under way (or is
+// already noted when one begins) and the terminal has not taken the output a second later,
+// the rest goes nowhere: a terminal that stops reading never holds up the way out.
+void begin_output(bool quitting);
+void end_output();
+// True once output has been sent nowhere; the terminal is then treated as gone.
+bool output_dropped();
 
 }  // namespace morvel::terminal_signals

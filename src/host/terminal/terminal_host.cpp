@@ -3,10 +3,12 @@
 // terminal back; the cells are drawn by CellScreen.
 #include <langinfo.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -47,6 +49,39 @@ constexpr std::string_view QUESTIONS = "\x1b[?u\x1b[>0q\x1b[c";
 constexpr int ANSWER_WAIT_MS = 500;
 // Tones closer together than this ring the bell once: one bell per beep.
 constexpr int BELL_GAP_MS = 200;
+
+// Marks a stretch of writes to the terminal (see terminal_signals::begin_output).
+class OutputWait {
+public:
+    explicit OutputWait(bool quitting) { terminal_signals::begin_output(quitting); }
+    ~OutputWait() { terminal_signals::end_output(); }
+    OutputWait(const OutputWait&) = delete;
+    OutputWait& operator=(const OutputWait&) = delete;
+};
+
+// Blocks SIGTTOU while the terminal's settings are given back: the shell may have taken the
+// terminal already (a stop under a wrapper), and the settings must be set all the same rather
+// than the process stopped half way.
+class TerminalHandBack {
+public:
+    TerminalHandBack() {
+        sigset_t ttou;
+        sigemptyset(&ttou);
+        sigaddset(&ttou, SIGTTOU);
+        sigprocmask(SIG_BLOCK, &ttou, &old_);
+    }
+    ~TerminalHandBack() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+    TerminalHandBack(const TerminalHandBack&) = delete;
+    TerminalHandBack& operator=(const TerminalHandBack&) = delete;
+
+private:
+    sigset_t old_{};
+};
+
+// The largest size passed to ncurses: the game draws 80x25, and a terminal that reports an
+// absurd size must not make ncurses allocate (or overflow) for it.
+constexpr int MOST_ROWS = 500;
+constexpr int MOST_COLUMNS = 500;
 
 // Writes bytes straight to the terminal, past ncurses (which has flushed its own).
 void emit(std::string_view bytes) {
@@ -110,6 +145,7 @@ public:
     void write_plain(const char* text) override {
         if (text_mode_ || gone_) return;
         std::string out = glyphs::for_terminal(text, utf8_);
+        OutputWait wait(quit_);
         std::fwrite(out.data(), 1, out.size(), stdout);
         std::fflush(stdout);
     }
@@ -117,15 +153,16 @@ public:
     void set_text_mode() override {
         if (text_mode_) return;  // mode 3 again: the grid is cleared and drawn as usual
         leave_plain_input();     // ncurses keeps the terminal's own settings for the way out
+        OutputWait wait(quit_);
         std::fflush(stdout);
-        use_tioctl(TRUE);  // the size the terminal reports, never a stale LINES or COLUMNS
+        size_for_ncurses();
         if (newterm(nullptr, stdout, stdin) == nullptr) {
             std::fputs("morvel: the terminal cannot be used for the screen\n", stderr);
             std::exit(1);
         }
         terminfo::release_loaded();
         text_mode_ = true;
-        cbreak();
+        raw();  // Ctrl-C, Ctrl-Z and Ctrl-\ come as keys (see suspend), flow control is off
         noecho();
         nonl();
         intrflush(stdscr, FALSE);
@@ -138,7 +175,11 @@ public:
 
     void present(const Screen& shown) override {
         service();
-        if (text_mode_ && !gone_) cells_.show(shown);
+        // Once a quit has come nothing more is drawn: the way out must not wait on the terminal.
+        if (text_mode_ && !gone_ && !quit_) {
+            OutputWait wait(quit_);
+            cells_.show(shown);
+        }
     }
 
     bool key_waiting() override {
@@ -191,17 +232,21 @@ public:
 
     void tone(uint16_t, uint16_t) override {
         Clock::time_point now = Clock::now();
-        if (now - last_bell_ >= std::chrono::milliseconds(BELL_GAP_MS) && !gone_) emit("\a");
+        if (now - last_bell_ >= std::chrono::milliseconds(BELL_GAP_MS) && !gone_ && !quit_) {
+            OutputWait wait(quit_);
+            emit("\a");
+        }
         last_bell_ = now;
     }
 
     [[noreturn]] void leave(const char* message) override {
         bool was_text = text_mode_;
         restore();
-        if (!gone_) {
+        if (!gone_ && !terminal_signals::output_dropped()) {
             std::string out = was_text ? terminfo::clear() : "";
             std::string text = glyphs::for_terminal(message, utf8_);
             if (!text.empty()) out += terminfo::light_blue() + text + terminfo::normal() + "\n";
+            OutputWait wait(quit_);
             emit(out);
         }
         std::exit(0);
@@ -210,6 +255,8 @@ public:
     // Gives the terminal back as it was: kitty flags popped, keypad and xterm modes undone,
     // ncurses ended, the plain-mode settings restored. Safe to call more than once.
     void restore() {
+        TerminalHandBack hand_back;
+        OutputWait wait(quit_);
         if (text_mode_) {
             if (!gone_) stop_keys();
             endwin();
@@ -232,14 +279,16 @@ private:
         if (notes.quit) quit_ = true;
         if (notes.hang_up && terminal_gone()) gone_ = true;
         if (reader_.take_interrupt()) quit_ = true;
-        if (reader_.take_suspend()) notes.suspend = true;
+        bool suspend_key = reader_.take_suspend();
         if (reader_.closed()) {
             quit_ = true;
             gone_ = true;
         }
+        if (quit_) reader_.drop_keys();  // keys typed ahead never hold up the way out
+        if (terminal_signals::output_dropped()) gone_ = true;
         if (gone_) return;
-        if (notes.suspend) {
-            suspend();
+        if (notes.suspend || suspend_key) {
+            suspend(suspend_key);
             notes.resized = true;  // the size may have changed meanwhile
         } else if (notes.resumed) {
             resume();
@@ -271,10 +320,12 @@ private:
         apply_plain_input();
     }
 
-    // Sets the keys-at-once settings again (after a stop), keeping the saved ones.
+    // Sets the keys-at-once settings again (after a stop), keeping the saved ones. Ctrl-C and
+    // Ctrl-Z come as keys and flow control is off, as on the game's screen.
     void apply_plain_input() {
         termios raw = saved_;
-        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
+        raw.c_iflag &= static_cast<tcflag_t>(~IXON);
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
         tcsetattr(STDIN_FILENO, TCSANOW, &raw);
@@ -319,16 +370,22 @@ private:
         keys_started_ = false;
     }
 
-    // Ctrl-Z: the terminal given back while the process is stopped, taken again after.
-    void suspend() {
-        if (text_mode_) {
-            stop_keys();
-            endwin();
-        }
+    // Ctrl-Z: the terminal given back while the process is stopped, taken again after. Typed as
+    // a key it stops the whole job, as the terminal's own Ctrl-Z would, but only once the
+    // terminal has been given back: the shell then finds it as it was.
+    void suspend(bool whole_job) {
         bool was_plain = plain_input_;
-        leave_plain_input();
-        std::fflush(stdout);
-        terminal_signals::stop_process();
+        {
+            TerminalHandBack hand_back;
+            OutputWait wait(quit_);
+            if (text_mode_) {
+                stop_keys();
+                endwin();
+            }
+            leave_plain_input();
+            std::fflush(stdout);
+        }
+        terminal_signals::stop_process(whole_job);
         plain_input_ = was_plain;
         resume();
     }
@@ -339,6 +396,7 @@ private:
             if (plain_input_) apply_plain_input();
             return;
         }
+        OutputWait wait(quit_);
         if (isendwin()) {
             wrefresh(stdscr);
         } else {
@@ -351,9 +409,25 @@ private:
     void resized() {
         if (!text_mode_) return;
         winsize size{};
-        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-            resizeterm(size.ws_row, size.ws_col);
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+            // On failure ncurses keeps its old size, which the screen goes on using.
+            resizeterm(std::min<int>(size.ws_row, MOST_ROWS), std::min<int>(size.ws_col, MOST_COLUMNS));
+        }
+        OutputWait wait(quit_);
         cells_.resized();
+    }
+
+    // ncurses takes the size from the terminal; a size beyond the cap is passed capped.
+    static void size_for_ncurses() {
+        winsize size{};
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && (size.ws_row > MOST_ROWS || size.ws_col > MOST_COLUMNS)) {
+            use_env(TRUE);
+            use_tioctl(FALSE);
+            setenv("LINES", std::to_string(std::min<int>(size.ws_row, MOST_ROWS)).c_str(), 1);
+            setenv("COLUMNS", std::to_string(std::min<int>(size.ws_col, MOST_COLUMNS)).c_str(), 1);
+        } else {
+            use_tioctl(TRUE);  // the size the terminal reports, never a stale LINES or COLUMNS
+        }
     }
 
     KeyReader reader_{STDIN_FILENO};
@@ -383,6 +457,12 @@ std::unique_ptr<Host> make_terminal_host(std::string& reason) {
         return nullptr;
     }
     if (!terminfo::load(reason)) return nullptr;
+    if (!terminfo::can_address_cursor()) {
+        const char* term = std::getenv("TERM");
+        reason = std::string("this terminal (TERM=") + (term != nullptr ? term : "") +
+                 ") cannot move its cursor, which the game's screen needs";
+        return nullptr;
+    }
     return std::make_unique<TerminalHost>();
 }
 

@@ -44,6 +44,11 @@ bool load(std::string& reason) {
     return true;
 }
 
+bool can_address_cursor() {
+    const char* cup = tigetstr("cup");
+    return cup != nullptr && cup != reinterpret_cast<char*>(-1);
+}
+
 void release_loaded() {
     if (loaded != nullptr && loaded != cur_term) del_curterm(loaded);
     loaded = nullptr;

@@ -8,6 +8,8 @@ namespace morvel::terminfo {
 
 // Loads the description for TERM, writing nothing; false with a reason when it cannot.
 bool load(std::string& reason);
+// False for a terminal that cannot move its cursor to a cell (TERM=dumb and its like).
+bool can_address_cursor();
 // Frees the description load() made, once ncurses has loaded its own.
 void release_loaded();
 
