@@ -1,6 +1,6 @@
-// Loading benchmarks on the largest world: the loader (load_world and parse_world_file) beside a
-// baseline that only reads the same bytes through the same buffered reader, in one run, and
-// the loader's share of the baseline's throughput at the end.
+// Loading benchmarks on the largest world: the loader (load_world and parse_world_file) beside
+// stdio's getc and the loader's own buffered reader over the same bytes, in one run, and the
+// loader's throughput as a share of getc's (and of the reader's) at the end.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -38,7 +38,7 @@ void BM_ReadBytes(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * world_bytes);
 }
 
-// For scale: the same files through stdio alone, one getc per byte, no line or column kept.
+// What loading must reach: the same files through stdio alone, one getc per byte.
 void BM_GetcBytes(benchmark::State& state) {
     int64_t sum = 0;
     for (auto _ : state) {
@@ -138,13 +138,15 @@ int main(int argc, char** argv) {
 
     constexpr double MIB = 1024.0 * 1024.0;
     const double baseline = reporter.throughput["BM_ReadBytes"];
-    if (baseline <= 0) return 0;
+    const double getc_rate = reporter.throughput["BM_GetcBytes"];
+    if (baseline <= 0 || getc_rate <= 0) return 0;
     for (const char* name : {"BM_ParseWorldFile", "BM_LoadWorld"}) {
         auto found = reporter.throughput.find(name);
         if (found == reporter.throughput.end()) continue;
-        const double share = found->second / baseline;
-        std::printf("%s: %.1f MiB/s, %.2f of the baseline's %.1f MiB/s (at least 0.33 wanted): %s\n", name,
-                    found->second / MIB, share, baseline / MIB, share >= 1.0 / 3.0 ? "met" : "MISSED");
+        const double of_getc = found->second / getc_rate;
+        std::printf("%s: %.1f MiB/s, %.2f of getc's %.1f MiB/s (at least 1.00 wanted): %s; %.2f of the reader's %.1f MiB/s\n",
+                    name, found->second / MIB, of_getc, getc_rate / MIB, of_getc >= 1.0 ? "met" : "MISSED",
+                    found->second / baseline, baseline / MIB);
     }
     return 0;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every benchmark and prints each figure beside what it must reach: idle, loading and
-# start-up, play, terminal output. bench/README.md shows a run; the `bench` target runs this,
+# start-up, play, terminal output, key to screen. bench/README.md shows a run; the `bench` target runs this,
 # `bench-smoke` runs it with --brief (each measurement once, shortly: CI keeps them alive).
 # Usage: run.sh --bin BENCH_BUILD_DIR --script MORVEL_SCRIPT --morvel MORVEL|none --world WORLD_DIR [--brief]
 set -euo pipefail
@@ -72,7 +72,7 @@ echo "start-up to the title screen: $cpu ms of CPU (user+sys, median of $runs, a
 echo
 echo "== 3. Play: 10,000 commands on the bundled world (virtual time, one batch)"
 # First a shorter play, one command a line, to see that the script plays what it should.
-"$bin/bench-play" --lines 310 "$run/check.keys"  # ten rounds: enough experience to train
+"$bin/bench-play" --lines 2170 "$run/check.keys"  # seventy rounds: enough experience to train
 rm -rf "$run/check" && mkdir "$run/check" && cp "$world"/*.MRV "$run/check/"
 (cd "$run/check" && "$script" "$run/check.keys") > "$run/check.out"
 for answer in "You just brought" "You just sold" "accepts your challenge" "collapses to the ground" \
@@ -97,3 +97,11 @@ awk -v w="$wall" -v c="$cpu" -v n="$runs" 'BEGIN {
 echo
 echo "== 4. Terminal output of a 200-line text"
 "$bin/term_bench"
+
+echo
+echo "== 5. Key to screen through a pseudo-terminal, beside the floor"
+if [ $brief = 1 ]; then
+  "$bin/key_bench" --brief "$world"
+else
+  "$bin/key_bench" "$world"
+fi

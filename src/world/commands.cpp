@@ -140,7 +140,7 @@ int read_plain_number(WorldFile& file, char form, int16_t& into) {
     const int16_t n = read_world_number(file);
     if (n < 0) {
         const std::string what = std::string("the number of *") + form;
-        return world_fail_at(file, WORLD_BAD_VALUE, file.mark_line, file.mark_column, negative(what.c_str(), n));
+        return world_fail_at(file, WORLD_BAD_VALUE, file.mark, negative(what.c_str(), n));
     }
     into = n;
     return 0;
@@ -148,7 +148,7 @@ int read_plain_number(WorldFile& file, char form, int16_t& into) {
 
 int read_list_form(WorldFile& file, CommandValues& values, bool padded) {
     const int16_t n = read_world_number(file);
-    if (n < 0) return world_fail_at(file, WORLD_BAD_VALUE, file.mark_line, file.mark_column, negative("the count of *I", n));
+    if (n < 0) return world_fail_at(file, WORLD_BAD_VALUE, file.mark, negative("the count of *I", n));
     std::vector<char>& list = text_scratch();
     list.clear();
     list.push_back(static_cast<char>(low8(n)));
@@ -162,20 +162,19 @@ int read_list_form(WorldFile& file, CommandValues& values, bool padded) {
 
 int read_reference_form(WorldFile& file, CommandValues& values, int code) {
     const int16_t m = read_world_number(file);
-    const int map_line = file.mark_line;
-    const int map_column = file.mark_column;
-    if (m < 0) return world_fail_at(file, WORLD_BAD_VALUE, map_line, map_column, negative("the map of *M", m));
+    const int64_t map_at = file.mark;
+    if (m < 0) return world_fail_at(file, WORLD_BAD_VALUE, map_at, negative("the map of *M", m));
     const int16_t a = read_world_number(file);
-    if (a < 0) return world_fail_at(file, WORLD_BAD_VALUE, file.mark_line, file.mark_column, negative("the area of *M", a));
+    if (a < 0) return world_fail_at(file, WORLD_BAD_VALUE, file.mark, negative("the area of *M", a));
     if (m >= MAP_COUNT) {
-        return world_fail_at(file, WORLD_MAP_TOO_HIGH, map_line, map_column,
+        return world_fail_at(file, WORLD_MAP_TOO_HIGH, map_at,
                              "*M names map " + std::to_string(m) + "; only maps 0 and 1 exist");
     }
     values.ref_map = m;
     values.ref_area = a;
     if (is_area_text_code(code)) {
         if (a >= AREAS_PER_MAP) {
-            return world_fail_at(file, WORLD_AREA_TOO_HIGH, file.mark_line, file.mark_column,
+            return world_fail_at(file, WORLD_AREA_TOO_HIGH, file.mark,
                                  "*M shares a text of area " + std::to_string(a) + "; areas go from 0 to 255");
         }
         const Area& source = area_at(static_cast<uint8_t>(m), static_cast<uint8_t>(a));
@@ -186,9 +185,10 @@ int read_reference_form(WorldFile& file, CommandValues& values, int code) {
 
 int read_attacks_form(WorldFile& file, CommandValues& values) {
     const int16_t n = read_world_number(file);
-    if (n < 0) return world_fail_at(file, WORLD_BAD_VALUE, file.mark_line, file.mark_column, negative("the count of *A", n));
+    if (n < 0) return world_fail_at(file, WORLD_BAD_VALUE, file.mark, negative("the count of *A", n));
     if (n > 255 && file.trace != nullptr && !file.trace->blocks.empty()) {
-        file.trace->remarks.push_back({static_cast<int>(file.trace->blocks.size()) - 1, file.mark_line, file.mark_column,
+        const WorldPlace at = world_place(file, file.mark);
+        file.trace->remarks.push_back({static_cast<int>(file.trace->blocks.size()) - 1, at.line, at.column,
                                        "*A counts " + std::to_string(n) + " pairs, but the monster keeps only the low 8 bits (" +
                                            std::to_string(n & 0xFF) + ")"});
     }
@@ -209,7 +209,8 @@ int read_attacks_form(WorldFile& file, CommandValues& values) {
 // own forms instead.
 void note_extra_pair(WorldFile& file) {
     if (file.trace == nullptr || file.trace->blocks.empty()) return;
-    file.trace->remarks.push_back({static_cast<int>(file.trace->blocks.size()) - 1, file.byte_line, file.byte_column,
+    const WorldPlace at = world_place(file, world_byte_offset(file));
+    file.trace->remarks.push_back({static_cast<int>(file.trace->blocks.size()) - 1, at.line, at.column,
                                    "a '{' after the pairs that the count of *A asked for: this pair is not an attack, "
                                    "its *D and *S are read as the command's own forms"});
 }
@@ -245,8 +246,7 @@ int read_command_body(const BlockSelection& selection, WorldFile& file, int code
         return world_fail(file, WORLD_SYNTAX,
                           "expected white space and '{' after the command letter, " + found_instead_of_brace(c));
     }
-    const int open_line = file.byte_line;
-    const int open_column = file.byte_column;
+    const int64_t opened = world_byte_offset(file);
 
     CommandValues values;
     bool attacks_read = false;
@@ -254,21 +254,20 @@ int read_command_body(const BlockSelection& selection, WorldFile& file, int code
         c = read_world_byte(file);
         if (c < 0) {
             return world_fail(file, WORLD_CANNOT_OPEN,
-                              "the file ends inside the command's body opened at line " + std::to_string(open_line) +
-                                  ", column " + std::to_string(open_column) + " (no closing '}')");
+                              "the file ends inside the command's body opened at " + place_text(file, opened) +
+                                  " (no closing '}')");
         }
         if (c == '}') break;
         if (c == '{' && attacks_read) note_extra_pair(file);
         if (c != '*') continue;
-        const int form_line = file.byte_line;
-        const int form_column = file.byte_column;
+        const int64_t form_at = world_byte_offset(file);
         const int form = fold_letter(read_world_byte(file));
         int result = 0;
         switch (form) {
         case 'S': {
             const long length = read_quoted_text(file, text_scratch());
             if (length < 0) {
-                return world_fail_at(file, WORLD_BAD_VALUE, file.mark_line, file.mark_column,
+                return world_fail_at(file, WORLD_BAD_VALUE, file.mark,
                                      "a quoted text is not complete before the end of the file");
             }
             const bool padded = is_list_code(code);
@@ -291,7 +290,7 @@ int read_command_body(const BlockSelection& selection, WorldFile& file, int code
         case 'V':
             if (values.v_count < PERSON_SLOTS) values.v[values.v_count++] = low8(read_world_number(file));
             break;
-        case '{': result = skip_comment(file, form_line, form_column); break;
+        case '{': result = skip_comment(file, form_at); break;
         default:
             return world_fail(file, WORLD_UNKNOWN_COMMAND,
                               "'*' followed by " + describe_byte(form) +

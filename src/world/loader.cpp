@@ -45,8 +45,6 @@ const BlockSpec BLOCKS[] = {
     {'H', HELP_TOPIC_SLOTS, WORLD_CANNOT_OPEN, "help topic", &BlockSelection::help_topic},
 };
 
-std::string place(int line, int column) { return "line " + std::to_string(line) + ", column " + std::to_string(column); }
-
 const BlockSpec* find_block(int letter) {
     for (const BlockSpec& block : BLOCKS) {
         if (block.letter == letter) return &block;
@@ -62,11 +60,12 @@ std::string command_shown(int c) {
 
 // After '#' in a block: the command's letters, its body, and what it stores.
 int read_command(WorldFile& file, const BlockSpec& block, const BlockSelection& selection, int block_index) {
-    const int hash_line = file.byte_line;
-    const int hash_column = file.byte_column;
+    const int64_t hash_at = world_byte_offset(file);
+    // The tools' trace takes the place now, while the buffer still holds the bytes before it.
+    const WorldPlace hash = file.trace != nullptr ? world_place(file, hash_at) : WorldPlace{};
     const int first = fold_letter(read_world_byte(file));
     if (first < 0) return world_fail(file, WORLD_UNEXPECTED_EOF, "the file ends right after '#'");
-    if (first == '{') return skip_comment(file, hash_line, hash_column);
+    if (first == '{') return skip_comment(file, hash_at);
     char name[3] = {static_cast<char>(first), 0, 0};
     if (block.letter == 'A' && (first == 'N' || first == 'S')) {
         const int second = fold_letter(read_world_byte(file));
@@ -75,25 +74,25 @@ int read_command(WorldFile& file, const BlockSpec& block, const BlockSelection& 
     }
     const CommandSpec* command = find_command(block.letter, name);
     if (command == nullptr) {
-        return world_fail_at(file, WORLD_UNKNOWN_COMMAND, hash_line, hash_column + 1,
+        return world_fail_at(file, WORLD_UNKNOWN_COMMAND, hash_at + 1,
                              command_shown(first) + " is no command of " + (block.what[0] == 'a' || block.what[0] == 'i' ? "an " : "a ") +
                                  block.what + " block");
     }
     const int result = read_command_body(selection, file, command->code);
-    if (result == 0 && file.trace != nullptr) file.trace->commands.push_back({block_index, command->code, hash_line, hash_column});
+    if (result == 0 && file.trace != nullptr) file.trace->commands.push_back({block_index, command->code, hash.line, hash.column});
     return result;
 }
 
 // After the block letter: the record number, the '{', and the body up to its '}'.
 int read_block(WorldFile& file, const BlockSpec& block, BlockSelection& selection) {
-    const int at_line = file.byte_line;
-    const int at_column = file.byte_column - 1;
+    const int64_t at = world_byte_offset(file) - 1;  // the '@' before the block letter
+    const WorldPlace at_place = file.trace != nullptr ? world_place(file, at) : WorldPlace{};
     const int16_t n = read_world_number(file);
     if (n < 0 || n >= block.records) {
         std::string why = std::string(block.what) + " number " + std::to_string(n);
         if (n < 0) why += " (numbers from 32768 on read as negative)";
         why += "; the " + std::string(block.what) + " numbers go from 0 to " + std::to_string(block.records - 1);
-        return world_fail_at(file, block.error_past_end, file.mark_line, file.mark_column, why);
+        return world_fail_at(file, block.error_past_end, file.mark, why);
     }
     selection.*block.index = n;
     int c = read_past_white_space(file);
@@ -106,7 +105,7 @@ int read_block(WorldFile& file, const BlockSpec& block, BlockSelection& selectio
     int block_index = 0;
     if (file.trace != nullptr) {
         block_index = static_cast<int>(file.trace->blocks.size());
-        file.trace->blocks.push_back({block.letter, block.letter == 'A' ? selection.map : 0, n, at_line, at_column});
+        file.trace->blocks.push_back({block.letter, block.letter == 'A' ? selection.map : 0, n, at_place.line, at_place.column});
     }
     for (;;) {
         c = read_world_byte(file);
@@ -115,7 +114,7 @@ int read_block(WorldFile& file, const BlockSpec& block, BlockSelection& selectio
             if (block.letter != 'A') return 1;  // the file ends the block and itself
             return world_fail(file, WORLD_UNEXPECTED_EOF,
                               "the file ends inside the block of area " + std::to_string(n) + " opened at " +
-                                  place(at_line, at_column) + " (no closing '}')");
+                                  place_text(file, at) + " (no closing '}')");
         }
         if (c != '#') continue;
         const int result = read_command(file, block, selection, block_index);
@@ -132,15 +131,21 @@ const char* world_error_message(int code) {
     return nullptr;
 }
 
-int world_fail_at(WorldFile& file, int code, int line, int column, const std::string& explanation) {
-    file.error_line = line;
-    file.error_column = column;
+int world_fail_at(WorldFile& file, int code, int64_t offset, const std::string& explanation) {
+    const WorldPlace at = world_place(file, offset);
+    file.error_line = at.line;
+    file.error_column = at.column;
     file.explanation = explanation;
     return code;
 }
 
 int world_fail(WorldFile& file, int code, const std::string& explanation) {
-    return world_fail_at(file, code, file.byte_line, file.byte_column, explanation);
+    return world_fail_at(file, code, world_byte_offset(file), explanation);
+}
+
+std::string place_text(WorldFile& file, int64_t offset) {
+    const WorldPlace at = world_place(file, offset);
+    return "line " + std::to_string(at.line) + ", column " + std::to_string(at.column);
 }
 
 int parse_world_stream(WorldFile& file) {
@@ -152,20 +157,19 @@ int parse_world_stream(WorldFile& file) {
                 if (c < 0) return world_fail(file, WORLD_UNEXPECTED_EOF, "the file ends without '@!'");
                 c = read_world_byte(file);
             }
-            const int at_line = file.byte_line;
-            const int at_column = file.byte_column;
+            const int64_t at = world_byte_offset(file);
             const int letter = fold_letter(read_world_byte(file));
             if (letter == '!' || letter < 0) return WORLD_OK;
             int result = 0;
             if (letter == 'M') {
                 const int16_t m = read_world_number(file);
                 if (m < 0 || m >= MAP_COUNT) {
-                    return world_fail_at(file, WORLD_MAP_TOO_HIGH, file.mark_line, file.mark_column,
+                    return world_fail_at(file, WORLD_MAP_TOO_HIGH, file.mark,
                                          "@M selects map " + std::to_string(m) + "; only maps 0 and 1 exist");
                 }
                 selection.map = m;
             } else if (letter == '{') {
-                result = skip_comment(file, at_line, at_column);
+                result = skip_comment(file, at);
             } else if (const BlockSpec* block = find_block(letter)) {
                 result = read_block(file, *block, selection);
                 if (result == 1) return WORLD_OK;
@@ -186,7 +190,7 @@ int parse_world_file(const char* name, WorldDiagnostic* where, WorldTrace* trace
     file.trace = trace;
     int code = WORLD_CANNOT_OPEN;
     if (!open_world_file(file, name)) {
-        world_fail_at(file, WORLD_CANNOT_OPEN, 0, 0, "the file cannot be opened for reading");
+        file.explanation = "the file cannot be opened for reading";
     } else {
         code = parse_world_stream(file);
         if (file.read_failed) {

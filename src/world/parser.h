@@ -28,12 +28,16 @@ const CommandSpec* command_by_code(int code);
 // Letters of blocks, commands and forms are read in either case.
 inline int fold_letter(int c) { return ascii_upper(c); }
 
-// Records where an error arose (the byte read last) and why; returns the code.
+// Records where an error arose (the byte read last, or the byte at `offset`) and why; returns
+// the code. The place is counted here, so loading without an error never counts lines.
 int world_fail(WorldFile& file, int code, const std::string& explanation);
-int world_fail_at(WorldFile& file, int code, int line, int column, const std::string& explanation);
+int world_fail_at(WorldFile& file, int code, int64_t offset, const std::string& explanation);
 
-// Skips a comment after its '{', opened at line and column: 0 at the '}', -3 at the end of the file.
-int skip_comment(WorldFile& file, int line, int column);
+// "line L, column C" of an offset, for an explanation.
+std::string place_text(WorldFile& file, int64_t offset);
+
+// Skips a comment after its '{', opened at `opened`: 0 at the '}', -3 at the end of the file.
+int skip_comment(WorldFile& file, int64_t opened);
 
 // The one scratch buffer that receives each quoted text before it is stored.
 std::vector<char>& text_scratch();

@@ -1,4 +1,5 @@
 // The three reading rules of the description language: numbers, quoted texts, attack pairs.
+#include <cstring>
 #include <string>
 
 #include "world/parser.h"
@@ -10,6 +11,35 @@ namespace morvel {
 namespace {
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+// Appends the bytes a text keeps (0x20 and above, and LF) of a run; the others are dropped.
+// Blocks without a byte to drop, nearly all of them, are copied whole.
+void append_kept_bytes(std::vector<char>& buffer, const unsigned char* from, const unsigned char* to) {
+    constexpr ptrdiff_t BLOCK = 32;
+    const size_t old = buffer.size();
+    buffer.resize(old + static_cast<size_t>(to - from));
+    char* out = buffer.data() + old;
+    auto keep = [&out](const unsigned char* p, const unsigned char* stop) {
+        for (; p < stop; ++p) {
+            const unsigned char c = *p;
+            *out = static_cast<char>(c);
+            out += (c >= 0x20) | (c == '\n');
+        }
+    };
+    const unsigned char* p = from;
+    for (; to - p >= BLOCK; p += BLOCK) {
+        bool drop = false;
+        for (ptrdiff_t i = 0; i < BLOCK; ++i) drop |= (p[i] < 0x20) & (p[i] != '\n');
+        if (drop) {
+            keep(p, p + BLOCK);
+        } else {
+            std::memcpy(out, p, BLOCK);
+            out += BLOCK;
+        }
+    }
+    keep(p, to);
+    buffer.resize(static_cast<size_t>(out - buffer.data()));
+}
 
 }  // namespace
 
@@ -47,8 +77,7 @@ int16_t read_world_number(WorldFile& file) {
         if (c < 0) return 0;
         c = read_world_byte(file);
     }
-    file.mark_line = file.byte_line;
-    file.mark_column = file.byte_column;
+    file.mark = world_byte_offset(file);
     uint16_t value = static_cast<uint16_t>(c - '0');
     for (c = peek_world_byte(file); is_digit(c); c = peek_world_byte(file)) {
         read_world_byte(file);
@@ -61,18 +90,27 @@ long read_quoted_text(WorldFile& file, std::vector<char>& buffer) {
     int c = read_world_byte(file);
     while (c != '"') {
         if (c < 0) {
-            file.mark_line = file.byte_line;
-            file.mark_column = file.byte_column;
+            file.mark = world_byte_offset(file);
             return -1;
         }
         c = read_world_byte(file);
     }
-    file.mark_line = file.byte_line;
-    file.mark_column = file.byte_column;
+    file.mark = world_byte_offset(file);
     buffer.clear();
-    for (c = read_world_byte(file); c != '"'; c = read_world_byte(file)) {
-        if (c < 0) return -1;
-        if (c >= 0x20 || c == '\n') buffer.push_back(static_cast<char>(c));
+    // The text is taken from the reader's buffer a run at a time, up to the closing quote.
+    for (;;) {
+        if (file.next == file.end && !refill_world_file(file)) {
+            file.ended = file.next;
+            return -1;
+        }
+        const auto* quote = static_cast<const unsigned char*>(
+            std::memchr(file.next, '"', static_cast<size_t>(file.end - file.next)));
+        append_kept_bytes(buffer, file.next, quote != nullptr ? quote : file.end);
+        if (quote != nullptr) {
+            file.next = quote + 1;
+            break;
+        }
+        file.next = file.end;
     }
     buffer.push_back('\0');
     return static_cast<long>(buffer.size());
@@ -82,12 +120,11 @@ Text store_scratch_text(long length, size_t min_size) {
     return store_copy(text_scratch().data(), static_cast<size_t>(length), min_size);
 }
 
-int skip_comment(WorldFile& file, int line, int column) {
+int skip_comment(WorldFile& file, int64_t opened) {
     for (int c = read_world_byte(file); c != '}'; c = read_world_byte(file)) {
         if (c < 0) {
             return world_fail(file, WORLD_UNEXPECTED_EOF,
-                              "the comment opened at line " + std::to_string(line) + ", column " + std::to_string(column) +
-                                  " has no closing '}'");
+                              "the comment opened at " + place_text(file, opened) + " has no closing '}'");
         }
     }
     return 0;
@@ -107,7 +144,7 @@ int read_attack_pair(WorldFile& file, MonsterAttack& pair) {
         if (form == 'D') {
             const int16_t damage = read_world_number(file);
             if (damage < 0) {
-                return world_fail_at(file, WORLD_BAD_VALUE, file.mark_line, file.mark_column,
+                return world_fail_at(file, WORLD_BAD_VALUE, file.mark,
                                      "the damage of an attack pair reads as " + std::to_string(damage) +
                                          ": numbers stop at 32767");
             }
@@ -115,7 +152,7 @@ int read_attack_pair(WorldFile& file, MonsterAttack& pair) {
         } else if (form == 'S') {
             const long length = read_quoted_text(file, text_scratch());
             if (length < 0) {
-                return world_fail_at(file, WORLD_BAD_VALUE, file.mark_line, file.mark_column,
+                return world_fail_at(file, WORLD_BAD_VALUE, file.mark,
                                      "the text of an attack pair is not closed before the end of the file");
             }
             pair.text = store_scratch_text(length, 0);

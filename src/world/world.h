@@ -267,24 +267,32 @@ struct WorldTrace {
     std::vector<TracedRemark> remarks;
 };
 
-// A world file read byte by byte through a buffer, counting lines and columns. It reads a
-// file on disk or bytes in memory (tests, fuzzing). Where an error arose and why is kept here.
+// A world file read byte by byte through a buffer. It reads a file on disk or bytes in memory
+// (tests, fuzzing). Places are kept as byte offsets; their line and column are found only when
+// an error or a trace needs them. Where an error arose and why is kept here.
 struct WorldFile {
     std::FILE* stream = nullptr;
     std::vector<unsigned char> buffer;
     const unsigned char* next = nullptr;
     const unsigned char* end = nullptr;
-    int line = 1;  // place of the next byte
-    int column = 1;
-    int byte_line = 1;  // place of the byte read last, or of the end of the file
-    int byte_column = 1;
-    int mark_line = 1;  // where the last number or quoted text began
-    int mark_column = 1;
+    int64_t base = 0;                      // offset of buffer[0] in the file
+    const unsigned char* ended = nullptr;  // where the last read met the end of the file
+    int64_t mark = 0;                      // where the last number or quoted text began
+    // Lines counted so far, from the start of the file up to `counted`, for finding places.
+    int64_t counted = 0;
+    int counted_line = 1;
+    int64_t counted_line_start = 0;
     int error_line = 0;
     int error_column = 0;
     std::string explanation;
     WorldTrace* trace = nullptr;
     bool read_failed = false;  // a read of the file failed: what follows is not its end
+};
+
+// A place in a world file: line and column from 1 (columns count bytes).
+struct WorldPlace {
+    int line = 1;
+    int column = 1;
 };
 
 bool open_world_file(WorldFile& file, const char* name);
@@ -295,21 +303,21 @@ bool refill_world_file(WorldFile& file);
 // The next byte (0 to 255), or -1 at the end of the file.
 inline int read_world_byte(WorldFile& file) {
     if (file.next == file.end && !refill_world_file(file)) {
-        file.byte_line = file.line;
-        file.byte_column = file.column;
+        file.ended = file.next;
         return -1;
     }
-    const int c = *file.next++;
-    file.byte_line = file.line;
-    file.byte_column = file.column;
-    if (c == '\n') {
-        ++file.line;
-        file.column = 1;
-    } else {
-        ++file.column;
-    }
-    return c;
+    return *file.next++;
 }
+
+// The offset of the byte read last, or of the end of the file once a read has met it.
+inline int64_t world_byte_offset(const WorldFile& file) {
+    const int64_t next = file.base + (file.next - file.buffer.data());
+    return file.ended == file.next || next == 0 ? next : next - 1;
+}
+
+// The line and column of an offset of the file (read from the file again when the buffer no
+// longer holds the bytes before it).
+WorldPlace world_place(WorldFile& file, int64_t offset);
 
 // The next byte without taking it, or -1 at the end of the file.
 inline int peek_world_byte(WorldFile& file) {

@@ -100,6 +100,19 @@ TEST_F(KeyReaderTest, WakePipeEndsTheWaitEarly) {
     EXPECT_FALSE(reader.has_key());
 }
 
+// The clock's wait ends on its deadline to the microsecond: never before it (a wait that ends
+// early is called again at once, a spin until the deadline), and a fraction of a millisecond is
+// not rounded away. Each wait here takes one pump.
+TEST_F(KeyReaderTest, WaitUntilADeadlineEndsNoEarlier) {
+    KeyReader reader(input[0]);
+    for (int micros : {300, 1500, 2700}) {
+        const Clock::time_point deadline = Clock::now() + std::chrono::microseconds(micros);
+        reader.pump_until(deadline, wake[0]);
+        EXPECT_GE(Clock::now(), deadline) << micros << " us";
+        EXPECT_FALSE(reader.has_key());
+    }
+}
+
 TEST(Palette, SixteenColoursOnBlackAndTheStatusRow) {
     struct Case {
         uint8_t attribute;

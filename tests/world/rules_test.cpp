@@ -95,6 +95,44 @@ TEST(TextRule, AMegabyteText) {
     EXPECT_EQ(read_quoted_text(file, buffer), (1 << 20) + 1);
 }
 
+// A long text of every byte but the quote, controls scattered at every distance from one another,
+// read from memory and from a file (across the reader's buffers): the bytes kept are exactly those
+// of 0x20 and above and LF, and the byte after the closing quote is the next one read.
+TEST(TextRule, LongTextOfEveryByteFromMemoryAndFromFile) {
+    std::string body;
+    unsigned state = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        state = state * 1103515245u + 12345u;
+        const unsigned r = (state >> 16) & 0xFF;
+        // Mostly printable runs, with a control or a high byte now and then.
+        unsigned char c = (state >> 8) % 7 == 0 ? static_cast<unsigned char>(r) : static_cast<unsigned char>('a' + r % 26);
+        if (c == '"') c = 'q';
+        body += static_cast<char>(c);
+    }
+    std::string kept;
+    for (unsigned char c : body)
+        if (c >= 0x20 || c == '\n') kept += static_cast<char>(c);
+    const std::string bytes = "x \"" + body + "\"}";
+
+    ScratchDirectory directory;
+    directory.write("T.MRV", bytes);
+    for (bool from_file : {false, true}) {
+        SCOPED_TRACE(from_file ? "file" : "memory");
+        WorldFile file;
+        if (from_file) {
+            ASSERT_TRUE(open_world_file(file, (directory.path() / "T.MRV").c_str()));
+        } else {
+            open_world_bytes(file, bytes);
+        }
+        std::vector<char> buffer;
+        ASSERT_EQ(read_quoted_text(file, buffer), static_cast<long>(kept.size()) + 1);
+        EXPECT_TRUE(std::string_view(buffer.data(), kept.size()) == kept);
+        EXPECT_EQ(world_byte_offset(file), static_cast<int64_t>(bytes.size()) - 2);  // the closing quote
+        EXPECT_EQ(read_world_byte(file), '}');
+        close_world_file(file);
+    }
+}
+
 struct PairCase {
     const char* input;
     int result;

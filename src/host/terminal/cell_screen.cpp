@@ -1,11 +1,17 @@
 // Drawing the cell grid with ncursesw: glyphs, colours, the cursor and scrolls.
 #include "host/terminal/cell_screen.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "host/terminal/glyphs.h"
 #include "host/terminal/palette.h"
+#include "host/terminal/signals.h"
 
 // Last: its macros would clash with names above.
 #include <curses.h>
@@ -23,7 +29,41 @@ void CellScreen::start(bool utf8) {
     leaveok(stdscr, FALSE);
     lay_out();
     full_redraw_ = true;
+    if (gather_fd_ < 0) {
+        gather_fd_ = memfd_create("morvel-refresh", MFD_CLOEXEC);
+        terminal_fd_ = gather_fd_ >= 0 ? fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3) : -1;
+        if (terminal_fd_ < 0 && gather_fd_ >= 0) {
+            close(gather_fd_);
+            gather_fd_ = -1;
+        }
+    }
     if (too_small_) show_size_request();
+}
+
+// wrefresh, its pieces written to the terminal at once: each write to a terminal wakes the
+// program that shows it, and the update is seen when its last piece arrives.
+void CellScreen::update_terminal() {
+    if (gather_fd_ < 0 || dup2(gather_fd_, STDOUT_FILENO) < 0) {
+        wrefresh(stdscr);
+        return;
+    }
+    wrefresh(stdscr);
+    // A way out that gave up on a terminal that does not read has sent the output nowhere.
+    if (terminal_signals::output_dropped()) return;
+    dup2(terminal_fd_, STDOUT_FILENO);
+    const off_t length = lseek(gather_fd_, 0, SEEK_CUR);
+    if (length <= 0) return;
+    gathered_.resize(static_cast<size_t>(length));
+    const ssize_t got = pread(gather_fd_, gathered_.data(), gathered_.size(), 0);
+    lseek(gather_fd_, 0, SEEK_SET);
+    for (size_t done = 0; got > 0 && done < static_cast<size_t>(got);) {
+        const ssize_t n = write(STDOUT_FILENO, gathered_.data() + done, static_cast<size_t>(got) - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+        } else if (n < 0 && errno != EINTR) {
+            return;
+        }
+    }
 }
 
 bool CellScreen::top_row_blank() const {
@@ -68,7 +108,7 @@ void CellScreen::show(const Screen& shown_screen) {
     for (int row = 0; row < SCREEN_ROWS; ++row)
         if (dirty[row]) draw_row(row);
     move_cursor();
-    wrefresh(stdscr);
+    update_terminal();
 }
 
 void CellScreen::move_cursor() {
@@ -109,7 +149,7 @@ void CellScreen::redraw_all() {
     }
     curs_set(1);
     move_cursor();
-    wrefresh(stdscr);
+    update_terminal();
     full_redraw_ = false;
 }
 
@@ -124,16 +164,24 @@ void CellScreen::scroll_shown(int top, int bottom, int count) {
     wscrl(stdscr, count);
     scrollok(stdscr, FALSE);
     wsetscrreg(stdscr, 0, LINES - 1);
-    for (int row = top; row <= bottom; ++row) {
-        for (int col = 0; col < SCREEN_COLUMNS; ++col) {
-            bool moved = row + count <= bottom;
-            shown_[row][col] = moved ? shown_[row + count][col] : Cell{};
-            known_[row][col] = moved && known_[row + count][col];
-        }
+    const size_t moved_rows = static_cast<size_t>(height - count);
+    std::memmove(&shown_[top], &shown_[top + count], moved_rows * sizeof shown_[0]);
+    std::memmove(&known_[top], &known_[top + count], moved_rows * sizeof known_[0]);
+    for (int row = bottom - count + 1; row <= bottom; ++row) {
+        for (Cell& cell : shown_[row]) cell = Cell{};
+        for (bool& known : known_[row]) known = false;
     }
 }
 
+// A row counts as the same when every cell was drawn and none changed.
+bool CellScreen::row_unchanged(int row) const {
+    for (bool known : known_[row])
+        if (!known) return false;
+    return std::memcmp(shown_[row], grid_[row], sizeof grid_[row]) == 0;
+}
+
 void CellScreen::draw_row(int row) {
+    if (row_unchanged(row)) return;  // after a scroll, all but the new row
     for (int col = 0; col < SCREEN_COLUMNS; ++col) {
         const Cell& cell = grid_[row][col];
         if (known_[row][col] && shown_[row][col].ch == cell.ch && shown_[row][col].attr == cell.attr) continue;

@@ -4,6 +4,8 @@
 // middle; one of 24 rows shows rows 1 to 24, while row 0 stays blank (as the game leaves it).
 #pragma once
 
+#include <vector>
+
 #include "console/console.h"
 
 namespace morvel {
@@ -22,6 +24,7 @@ public:
     bool too_small() const { return too_small_; }
 
 private:
+    void update_terminal();
     // Where the grid stands on the terminal and whether it fits, for the terminal's size now.
     void lay_out();
     bool top_row_blank() const;
@@ -29,6 +32,7 @@ private:
     void redraw_all();
     void show_size_request();
     void scroll_shown(int top, int bottom, int count);
+    bool row_unchanged(int row) const;
     void draw_row(int row);
     void draw_cell(int row, int col, const Cell& cell);
     short pair_for(int foreground, int background);
@@ -44,6 +48,11 @@ private:
     bool known_[SCREEN_ROWS][SCREEN_COLUMNS] = {};
     int cursor_x_ = 0;
     int cursor_y_ = 0;
+    // ncurses writes one refresh in several pieces; they are gathered in a memory file and
+    // reach the terminal as one write (-1: written as ncurses writes them).
+    int gather_fd_ = -1;
+    int terminal_fd_ = -1;
+    std::vector<char> gathered_;
     int origin_x_ = 0;  // the terminal's column and row of the grid's cell (0, 0)
     int origin_y_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 namespace morvel {
 
@@ -34,12 +35,15 @@ bool KeyReader::take_suspend() {
 }
 
 void KeyReader::pump(int timeout_ms, int wake_fd) {
+    pump_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms), wake_fd);
+}
+
+void KeyReader::pump_until(std::chrono::steady_clock::time_point deadline, int wake_fd) {
     const auto escape_wait = std::chrono::milliseconds(keys::ESCAPE_WAIT_MS);
-    int wait = timeout_ms < 0 ? 0 : timeout_ms;
-    if (!buffer_.empty()) {
-        int settle = milliseconds_until(last_byte_ + escape_wait);
-        if (settle < wait) wait = settle;
-    }
+    if (!buffer_.empty() && last_byte_ + escape_wait < deadline) deadline = last_byte_ + escape_wait;
+    auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - std::chrono::steady_clock::now());
+    if (wait.count() < 0) wait = std::chrono::nanoseconds(0);
+    const timespec timeout{static_cast<time_t>(wait.count() / 1000000000), static_cast<long>(wait.count() % 1000000000)};
 
     pollfd fds[2];
     nfds_t count = 0;
@@ -49,8 +53,8 @@ void KeyReader::pump(int timeout_ms, int wake_fd) {
         fds[count++] = {fd_, POLLIN, 0};
     }
     if (wake_fd >= 0) fds[count++] = {wake_fd, POLLIN, 0};
-    int ready = count > 0 ? poll(fds, count, wait) : 0;
-    if (count == 0 && wait > 0) usleep(static_cast<useconds_t>(wait) * 1000);
+    int ready = count > 0 ? ppoll(fds, count, &timeout, nullptr) : 0;
+    if (count == 0 && wait.count() > 0) nanosleep(&timeout, nullptr);
 
     if (ready > 0 && input_at >= 0 && (fds[input_at].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) {
         char bytes[4096];

@@ -24,6 +24,8 @@ public:
     // readable) and decodes all that came; an unfinished sequence is settled once
     // ESCAPE_WAIT_MS have passed with nothing behind it.
     void pump(int timeout_ms, int wake_fd);
+    // The same, waiting until `deadline` to the microsecond.
+    void pump_until(std::chrono::steady_clock::time_point deadline, int wake_fd);
 
     bool has_key() const { return !keys_.empty(); }
     uint16_t take_key();

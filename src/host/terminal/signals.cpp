@@ -17,6 +17,7 @@ volatile sig_atomic_t hang_up_note = 0;
 volatile sig_atomic_t suspend_note = 0;
 volatile sig_atomic_t resumed_note = 0;
 volatile sig_atomic_t resized_note = 0;
+volatile sig_atomic_t pipe_note = 0;  // a byte may be in the pipe
 volatile sig_atomic_t writing = 0;
 volatile sig_atomic_t dropped = 0;
 int pipe_fds[2] = {-1, -1};
@@ -45,6 +46,7 @@ void on_signal(int number) {
         default: break;
     }
     if (pipe_fds[1] >= 0) {
+        pipe_note = 1;
         char b = 1;
         ssize_t ignored = write(pipe_fds[1], &b, 1);
         (void)ignored;
@@ -83,7 +85,8 @@ void install() {
 int wake_fd() { return pipe_fds[0]; }
 
 Notes take() {
-    if (pipe_fds[0] >= 0) {
+    // The pipe is read only after a signal, not at every look at the keys.
+    if (pipe_fds[0] >= 0 && take_flag(pipe_note)) {
         char drain[64];
         while (read(pipe_fds[0], drain, sizeof drain) > 0) {
         }

@@ -111,6 +111,13 @@ LocalTime local_time() {
     return t;
 }
 
+// How far the time of day is into its current millisecond.
+int64_t nanoseconds_into_millisecond() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_nsec % 1000000;
+}
+
 int64_t milliseconds_since_midnight() {
     LocalTime t = local_time();
     return ((static_cast<int64_t>(t.tm.tm_hour) * 60 + t.tm.tm_min) * 60 + t.tm.tm_sec) * 1000 + t.milliseconds;
@@ -184,6 +191,7 @@ public:
 
     bool key_waiting() override {
         prepare_input();
+        if (reader_.has_key()) return true;  // no need to ask the terminal
         reader_.pump(0, terminal_signals::wake_fd());
         prepare_input();
         return reader_.has_key();
@@ -198,15 +206,18 @@ public:
         }
     }
 
+    // The console counts whole milliseconds of the time of day (the clock waits 1000 less the
+    // milliseconds for the next second): the wait ends on the millisecond it meant, to the
+    // microsecond, neither up to one later nor with a spin before it.
     bool wait_for_key(int timeout_ms) override {
-        Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+        Clock::time_point deadline =
+            Clock::now() + std::chrono::milliseconds(timeout_ms) - std::chrono::nanoseconds(nanoseconds_into_millisecond());
         for (;;) {
             prepare_input();
             if (reader_.has_key()) return true;
             if (quit_) return false;
-            int left = milliseconds_until(deadline);
-            if (left <= 0) return false;
-            reader_.pump(left, terminal_signals::wake_fd());
+            if (Clock::now() >= deadline) return false;
+            reader_.pump_until(deadline, terminal_signals::wake_fd());
         }
     }
 
