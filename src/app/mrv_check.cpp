@@ -1,4 +1,5 @@
 // mrv-check: reports the errors and warnings of a world's description files.
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,5 +8,11 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return morvel::run_mrv_check(args, std::cout, std::cerr);
+    const int status = morvel::run_mrv_check(args, std::cout, std::cerr);
+    // What is still buffered must reach standard output too, or the exit status says it did not.
+    if (std::fclose(stdout) != 0 && status != 2) {
+        std::fputs("mrv-check: cannot write to standard output\n", stderr);
+        return 2;
+    }
+    return status;
 }

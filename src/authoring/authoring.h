@@ -47,6 +47,19 @@ std::string world_counts(const LoadedWorld& world);
 // The loaded world as a Graphviz graph.
 std::string world_dot(const LoadedWorld& world);
 
+// A UTF-8 world file rewritten in code page 437: every character that code page 437 shows is
+// converted, a leading byte order mark dropped; refused (line and column counted in
+// characters, from 1) at the first character that has no code page 437 form or is not UTF-8.
+struct Cp437Conversion {
+    bool ok = false;
+    std::string bytes;
+    int converted = 0;  // characters beyond ASCII
+    int line = 0;
+    int column = 0;
+    std::string problem;
+};
+Cp437Conversion convert_to_cp437(const std::string& utf8);
+
 // The programs: arguments without the program name; the exit status.
 int run_mrv_check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int run_mrv_map(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "authoring/authoring.h"
+#include "authoring/files.h"
 #include "authoring/index.h"
 
 namespace morvel {
@@ -22,7 +23,7 @@ std::vector<Finding> world_errors(const LoadedWorld& world) {
 }
 
 std::string format_finding(const Finding& f) {
-    std::string line = f.file;
+    std::string line = shown_name(f.file);
     if (f.line > 0) {
         line += ':';
         line += std::to_string(f.line);

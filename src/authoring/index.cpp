@@ -18,9 +18,11 @@ WorldIndex index_world(const LoadedWorld& world) {
         for (const TracedBlock& b : trace.blocks) {
             index.blocks.try_emplace(record_key(b.letter, b.map, b.index), Place{static_cast<int>(f), b.line, b.column});
         }
-        for (const TracedCommand& c : trace.commands) {
+        for (size_t i = 0; i < trace.commands.size(); ++i) {
+            const TracedCommand& c = trace.commands[i];
             const TracedBlock& b = trace.blocks[c.block];
-            index.fields[field_key(b.letter, b.map, b.index, c.code)] = Place{static_cast<int>(f), c.line, c.column};
+            index.fields[field_key(b.letter, b.map, b.index, c.code)] =
+                Place{static_cast<int>(f), c.line, c.column, static_cast<int>(i)};
         }
     }
     return index;

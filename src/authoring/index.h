@@ -13,6 +13,7 @@ struct Place {
     int file = -1;  // index into LoadedWorld::files; -1: nowhere
     int line = 0;
     int column = 0;
+    int command = -1;  // for a field: the index of its command in that file's trace
 };
 
 struct WorldIndex {

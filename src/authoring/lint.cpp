@@ -1,35 +1,24 @@
 // mrv-check's warnings: what loads without an error but leaves a player stuck, sees nothing,
 // or behaves other than the author meant.
+#include "authoring/lint.h"
+
 #include <cstring>
 #include <deque>
-#include <functional>
 #include <map>
 #include <set>
 #include <string>
 
-#include "authoring/authoring.h"
-#include "authoring/index.h"
+#include "console/console.h"
 
 namespace morvel {
 
-namespace {
-
-constexpr int WINDOW_COLUMNS = 77;
-
-struct Lint {
-    const LoadedWorld& world;
-    const WorldIndex& index;
-    const std::string& world_name;
-    std::vector<Finding>& out;
-
-    void warn(const Place& place, const std::string& text) {
-        if (place.file < 0) {
-            out.push_back({world_name, 0, 0, false, text});
-        } else {
-            out.push_back({world.files[place.file].path, place.line, place.column, false, text});
-        }
+void Lint::warn(const Place& place, const std::string& text) {
+    if (place.file < 0) {
+        out.push_back({world_name, 0, 0, false, text});
+    } else {
+        out.push_back({world.files[place.file].path, place.line, place.column, false, text});
     }
-};
+}
 
 std::string area_label(int map, int area) { return "area " + std::to_string(area) + " of map " + std::to_string(map); }
 
@@ -43,6 +32,49 @@ std::string record_label(const TracedBlock& b) {
     default: return "shop " + std::to_string(b.index);
     }
 }
+
+void for_each_described_area(const WorldIndex& index, const std::function<void(int, int, const Area&)>& visit) {
+    for (int map = 0; map < MAP_COUNT; ++map) {
+        for (int a = 0; a < AREAS_PER_MAP; ++a) {
+            if (is_described(index, 'A', map, a)) visit(map, a, area_at(static_cast<uint8_t>(map), static_cast<uint8_t>(a)));
+        }
+    }
+}
+
+std::string times(int count) {
+    if (count == 1) return "once";
+    if (count == 2) return "twice";
+    return std::to_string(count) + " times";
+}
+
+std::string quoted(Text text) { return "\"" + shown(text) + "\""; }
+
+std::string shown(Text text) {
+    std::string out;
+    for (const char* p = text_or_empty(text); *p != '\0'; ++p) {
+        const auto ch = static_cast<uint8_t>(*p);
+        if (ch == '\n') {
+            out += "\\n";
+        } else if (ch < 0x20 || ch == 0x7F) {
+            out += '?';
+        } else {
+            char bytes[4];
+            out.append(bytes, static_cast<size_t>(cp437_to_utf8(ch, bytes)));
+        }
+    }
+    return out;
+}
+
+std::vector<const TracedForm*> forms_of(const LoadedWorld& world, const Place& field) {
+    std::vector<const TracedForm*> forms;
+    if (field.file < 0 || field.command < 0) return forms;
+    for (const TracedForm& form : world.files[static_cast<size_t>(field.file)].trace.forms) {
+        if (form.command == field.command) forms.push_back(&form);
+    }
+    return forms;
+}
+
+namespace {
 
 bool is_service(uint8_t type) {
     return type == AREA_SHOP || type == AREA_TRAINING || type == AREA_TEMPLE || type == AREA_TAVERN ||
@@ -64,14 +96,6 @@ size_t widest_line(Text text, size_t prefix) {
     return std::max(widest, width);
 }
 
-void for_each_described_area(const WorldIndex& index, const std::function<void(int, int, const Area&)>& visit) {
-    for (int map = 0; map < MAP_COUNT; ++map) {
-        for (int a = 0; a < AREAS_PER_MAP; ++a) {
-            if (is_described(index, 'A', map, a)) visit(map, a, area_at(static_cast<uint8_t>(map), static_cast<uint8_t>(a)));
-        }
-    }
-}
-
 void check_exits(Lint& lint) {
     for_each_described_area(lint.index, [&](int map, int a, const Area& area) {
         for (int slot = 0; slot < EXIT_SLOTS; ++slot) {
@@ -88,47 +112,64 @@ void check_exits(Lint& lint) {
     });
 }
 
+// Whether the command that set an area's list gave it as a text: its last *S, *I or *M is *S.
+bool list_written_as_text(const Lint& lint, const Place& place) {
+    char last = 0;
+    for (const TracedForm* form : forms_of(lint.world, place)) {
+        if (form->letter == 'S' || form->letter == 'I' || form->letter == 'M') last = form->letter;
+    }
+    return last == 'S';
+}
+
+// Warns once for each number of a list that names what no file defines, with how often.
+void warn_undefined_entries(Lint& lint, const Place& place, const std::string& what, const char* entry, char letter,
+                            Text list, bool skip_zero) {
+    std::map<int, int> undefined;
+    for (int i = 0; i < list_count(list); ++i) {
+        const uint8_t n = list_entry(list, i);
+        if ((n != 0 || !skip_zero) && !is_described(lint.index, letter, 0, n)) ++undefined[n];
+    }
+    for (const auto& [n, count] : undefined) {
+        std::string text = what + " name" + (letter == 'C' ? " " : "s ") + entry + " " + std::to_string(n);
+        if (count > 1) text += " " + times(count);
+        lint.warn(place, text + ", which no file defines");
+    }
+}
+
 void check_lists(Lint& lint) {
     for_each_described_area(lint.index, [&](int map, int a, const Area& area) {
+        if (area.type != AREA_SHOP && area.type != AREA_ARENA) return;
+        const bool shop = area.type == AREA_SHOP;
         const Place place = field_place(lint.index, 'A', map, a, CODE_AREA_INDEX_LIST);
-        if (area.type == AREA_SHOP) {
-            if (area.index_list == nullptr) {
-                lint.warn(block_place(lint.index, 'A', map, a),
-                          "the shop of " + area_label(map, a) + " has no stock (#I): List shows \"There is crap here.\"");
-            }
-            for (int i = 0; i < list_count(area.index_list); ++i) {
-                const uint8_t item = list_entry(area.index_list, i);
-                if (item != 0 && !is_described(lint.index, 'I', 0, item)) {
-                    lint.warn(place, "the stock of " + area_label(map, a) + " names item " + std::to_string(item) +
-                                         ", which no file defines");
-                }
-            }
-        } else if (area.type == AREA_ARENA) {
-            if (list_count(area.index_list) == 0) {
-                lint.warn(block_place(lint.index, 'A', map, a),
-                          "the arena of " + area_label(map, a) + " has no challengers (#I): every challenge finds it too crowded");
-            }
-            for (int i = 0; i < list_count(area.index_list); ++i) {
-                const uint8_t kind = list_entry(area.index_list, i);
-                if (!is_described(lint.index, 'C', 0, kind)) {
-                    lint.warn(place, "the challengers of " + area_label(map, a) + " name monster " + std::to_string(kind) +
-                                         ", which no file defines");
-                }
-            }
+        const std::string what = (shop ? "the stock of " : "the challengers of ") + area_label(map, a);
+        if (area.index_list != nullptr && list_written_as_text(lint, place)) {
+            lint.warn(place, what + (shop ? " is" : " are") + " written as a text (*S), not as a list (*I n ...): the game takes the text's " +
+                                 "letters for the count and the numbers of the list");
+            return;
         }
+        if (shop && area.index_list == nullptr) {
+            lint.warn(block_place(lint.index, 'A', map, a),
+                      "the shop of " + area_label(map, a) + " has no stock (#I): List shows \"There is crap here.\"");
+        }
+        if (!shop && list_count(area.index_list) == 0) {
+            lint.warn(block_place(lint.index, 'A', map, a),
+                      "the arena of " + area_label(map, a) + " has no challengers (#I): every challenge finds it too crowded");
+        }
+        warn_undefined_entries(lint, place, what, shop ? "item" : "monster", shop ? 'I' : 'C', area.index_list, shop);
     });
 }
 
 void check_services_and_persons(Lint& lint) {
     for_each_described_area(lint.index, [&](int map, int a, const Area& area) {
         const Place block = block_place(lint.index, 'A', map, a);
-        if (area.type == AREA_RIDES && !lint.index.fields.count(field_key('A', map, a, 10))) {
+        if (area.type == AREA_RIDES && !lint.index.fields.count(field_key('A', map, a, exit_code(0)))) {
             lint.warn(block, "the rides of " + area_label(map, a) + " have no up exit (#U): it is where a ride goes");
         }
         if (is_service(area.type) && area.persons[0] == 0) {
             lint.warn(block, "the service of " + area_label(map, a) + " has no keeper: its first person slot is empty");
         }
         const Place persons_place = field_place(lint.index, 'A', map, a, CODE_AREA_PERSONS);
+        std::map<int, int> undefined;
         for (int slot = 0; slot < PERSON_SLOTS; ++slot) {
             const uint8_t person = area.persons[slot];
             if (person == 0) {
@@ -140,10 +181,11 @@ void check_services_and_persons(Lint& lint) {
                 }
                 break;
             }
-            if (!is_described(lint.index, 'V', 0, person)) {
-                lint.warn(persons_place, "person " + std::to_string(person) + " is listed in " + area_label(map, a) +
-                                             ", but no file defines it");
-            }
+            if (!is_described(lint.index, 'V', 0, person)) ++undefined[person];
+        }
+        for (const auto& [person, count] : undefined) {
+            lint.warn(persons_place, "person " + std::to_string(person) + " is listed in " + area_label(map, a) +
+                                         (count > 1 ? " " + times(count) : std::string()) + ", but no file defines it");
         }
     });
 }
@@ -210,19 +252,35 @@ void check_remarks_and_repeats(Lint& lint) {
             const TracedBlock& b = trace.blocks[c.block];
             const auto [it, fresh] = first.try_emplace(field_key(b.letter, b.map, b.index, c.code), &c);
             if (fresh) continue;
+            const std::string what = world_command_what(c.code);
+            const bool plural = (!what.empty() && what.back() == 's') || what.find(" and ") != std::string::npos;
             lint.warn(Place{static_cast<int>(f), c.line, c.column},
-                      std::string("the ") + world_command_what(c.code) + " of " + record_label(b) +
-                          " is set again in this file (first at line " + std::to_string(it->second->line) +
+                      "the " + what + " of " + record_label(b) + (plural ? " are" : " is") +
+                          " set again in this file (first at line " + std::to_string(it->second->line) +
                           "); the later one counts");
         }
     }
 }
 
+// What the player sees of a line `width` columns wide, or "" when it fits the window: a line
+// that fills the last column wraps at once and leaves an empty row after it.
+std::string too_wide(size_t width) {
+    const std::string columns = std::to_string(width) + " columns";
+    if (width == WINDOW_COLUMNS) {
+        return " fills all 77 columns of the window: the cursor wraps at once and the player sees an empty row after it";
+    }
+    if (width > WINDOW_COLUMNS) {
+        return " is " + columns + ", wider than the 77 columns of the window: the player sees its end on the next row";
+    }
+    return "";
+}
+
 void check_widths(Lint& lint) {
     for_each_described_area(lint.index, [&](int map, int a, const Area& area) {
-        if (widest_line(area.name, std::strlen("You're ")) > WINDOW_COLUMNS) {
+        const std::string name = too_wide(widest_line(area.name, std::strlen("You're ")));
+        if (!name.empty()) {
             lint.warn(field_place(lint.index, 'A', map, a, CODE_AREA_NAME),
-                      "the name of " + area_label(map, a) + " makes \"You're ...\" wider than the 77 columns of the window");
+                      "the name of " + area_label(map, a) + " makes the line \"You're ...\"" + " that" + name);
         }
         if (area.type >= AREA_ARENA) return;
         size_t width = 0;
@@ -231,15 +289,17 @@ void check_widths(Lint& lint) {
             if (person == 0) break;
             width += (shown++ != 0 ? std::strlen(", and ") : 0) + std::strlen(text_or_empty(persons[person].name));
         }
-        if (shown != 0 && width + std::strlen(" is here.") > WINDOW_COLUMNS) {
+        const std::string line = shown != 0 ? too_wide(width + std::strlen(" is here.")) : "";
+        if (!line.empty()) {
             lint.warn(field_place(lint.index, 'A', map, a, CODE_AREA_PERSONS),
-                      "the names of the persons of " + area_label(map, a) + " make their line wider than the 77 columns of the window");
+                      "the names of the persons of " + area_label(map, a) + " make the line \"... is here.\" that" + line);
         }
     });
     for (int topic = 0; topic < HELP_TOPIC_SLOTS; ++topic) {
-        if (widest_line(help_topics[topic].keyword, 0) > WINDOW_COLUMNS) {
+        const std::string keyword = too_wide(widest_line(help_topics[topic].keyword, 0));
+        if (!keyword.empty()) {
             lint.warn(field_place(lint.index, 'H', 0, topic, CODE_HELP_KEYWORD),
-                      "the keyword of help topic " + std::to_string(topic) + " is wider than the 77 columns of the window");
+                      "the keyword of help topic " + std::to_string(topic) + " makes a line that" + keyword);
         }
     }
 }
@@ -257,6 +317,9 @@ std::vector<Finding> world_warnings(const LoadedWorld& world, const std::string&
     check_reachable(lint);
     check_remarks_and_repeats(lint);
     check_widths(lint);
+    check_sentences(lint);
+    check_values(lint);
+    check_texts(lint);
     return out;
 }
 

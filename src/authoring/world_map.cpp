@@ -6,6 +6,7 @@
 
 #include "authoring/authoring.h"
 #include "authoring/index.h"
+#include "console/console.h"
 
 namespace morvel {
 
@@ -40,8 +41,8 @@ std::string node_id(int map, int area) {
     return id;
 }
 
-// A text fit for a quoted DOT string: quotes and backslashes escaped, bytes outside ASCII shown
-// as '?', and long texts broken between words.
+// A text fit for a quoted DOT string: quotes and backslashes escaped, code page 437 written as
+// the UTF-8 that Graphviz reads, and long texts broken between words.
 std::string label_text(Text text) {
     std::string out;
     size_t line = 0;
@@ -53,7 +54,12 @@ std::string label_text(Text text) {
             continue;
         }
         if (c == '"' || c == '\\') out += '\\';
-        out += c < 0x80 ? static_cast<char>(c) : '?';
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            char bytes[4];
+            out.append(bytes, static_cast<size_t>(cp437_to_utf8(c, bytes)));
+        }
         ++line;
     }
     return out;

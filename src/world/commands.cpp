@@ -130,6 +130,23 @@ bool is_list_code(int code) { return code == CODE_AREA_LIST || code == CODE_AREA
 
 bool is_area_text_code(int code) { return code >= CODE_AREA_NAME && code <= CODE_AREA_LIST; }
 
+// Notes a value form for the authoring tools; the numbers it reads are added by traced().
+void trace_form(WorldFile& file, int letter, int64_t at) {
+    if (file.trace == nullptr) return;
+    const WorldPlace place = world_place(file, at);
+    file.trace->forms.push_back({static_cast<int>(file.trace->commands.size()), static_cast<char>(letter), place.line,
+                                 place.column, {}});
+}
+
+// A number just read, noted with its place in the form being traced.
+int16_t traced(WorldFile& file, int16_t n) {
+    if (file.trace != nullptr && !file.trace->forms.empty()) {
+        const WorldPlace place = world_place(file, file.mark);
+        file.trace->forms.back().numbers.push_back({n, place.line, place.column});
+    }
+    return n;
+}
+
 std::string negative(const char* what, int16_t n) {
     return std::string(what) + " reads as " + std::to_string(n) +
            ": it must not be negative, and numbers from 32768 on read as negative";
@@ -137,7 +154,7 @@ std::string negative(const char* what, int16_t n) {
 
 // The numbers of *C *D *F *H *L *O: 0 or -2 for a negative one.
 int read_plain_number(WorldFile& file, char form, int16_t& into) {
-    const int16_t n = read_world_number(file);
+    const int16_t n = traced(file, read_world_number(file));
     if (n < 0) {
         const std::string what = std::string("the number of *") + form;
         return world_fail_at(file, WORLD_BAD_VALUE, file.mark, negative(what.c_str(), n));
@@ -147,12 +164,12 @@ int read_plain_number(WorldFile& file, char form, int16_t& into) {
 }
 
 int read_list_form(WorldFile& file, CommandValues& values, bool padded) {
-    const int16_t n = read_world_number(file);
+    const int16_t n = traced(file, read_world_number(file));
     if (n < 0) return world_fail_at(file, WORLD_BAD_VALUE, file.mark, negative("the count of *I", n));
     std::vector<char>& list = text_scratch();
     list.clear();
     list.push_back(static_cast<char>(low8(n)));
-    for (int i = 0; i < n; ++i) list.push_back(static_cast<char>(low8(read_world_number(file))));
+    for (int i = 0; i < n; ++i) list.push_back(static_cast<char>(low8(traced(file, read_world_number(file)))));
     list.push_back('\0');
     const Text stored = store_copy(list.data(), list.size(), padded ? INDEX_LIST_MIN_BYTES : 0);
     if (stored == nullptr) return world_fail(file, WORLD_NO_MEMORY, "no memory is left for the lists");
@@ -161,10 +178,10 @@ int read_list_form(WorldFile& file, CommandValues& values, bool padded) {
 }
 
 int read_reference_form(WorldFile& file, CommandValues& values, int code) {
-    const int16_t m = read_world_number(file);
+    const int16_t m = traced(file, read_world_number(file));
     const int64_t map_at = file.mark;
     if (m < 0) return world_fail_at(file, WORLD_BAD_VALUE, map_at, negative("the map of *M", m));
-    const int16_t a = read_world_number(file);
+    const int16_t a = traced(file, read_world_number(file));
     if (a < 0) return world_fail_at(file, WORLD_BAD_VALUE, file.mark, negative("the area of *M", a));
     if (m >= MAP_COUNT) {
         return world_fail_at(file, WORLD_MAP_TOO_HIGH, map_at,
@@ -184,7 +201,7 @@ int read_reference_form(WorldFile& file, CommandValues& values, int code) {
 }
 
 int read_attacks_form(WorldFile& file, CommandValues& values) {
-    const int16_t n = read_world_number(file);
+    const int16_t n = traced(file, read_world_number(file));
     if (n < 0) return world_fail_at(file, WORLD_BAD_VALUE, file.mark, negative("the count of *A", n));
     if (n > 255 && file.trace != nullptr && !file.trace->blocks.empty()) {
         const WorldPlace at = world_place(file, file.mark);
@@ -262,6 +279,7 @@ int read_command_body(const BlockSelection& selection, WorldFile& file, int code
         if (c != '*') continue;
         const int64_t form_at = world_byte_offset(file);
         const int form = fold_letter(read_world_byte(file));
+        if (form != '{') trace_form(file, form, form_at);
         int result = 0;
         switch (form) {
         case 'S': {
@@ -288,7 +306,7 @@ int read_command_body(const BlockSelection& selection, WorldFile& file, int code
         case 'L': result = read_plain_number(file, 'L', values.l); break;
         case 'O': result = read_plain_number(file, 'O', values.o); break;
         case 'V':
-            if (values.v_count < PERSON_SLOTS) values.v[values.v_count++] = low8(read_world_number(file));
+            if (values.v_count < PERSON_SLOTS) values.v[values.v_count++] = low8(traced(file, read_world_number(file)));
             break;
         case '{': result = skip_comment(file, form_at); break;
         default:

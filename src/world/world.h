@@ -261,10 +261,24 @@ struct TracedRemark {
     int column = 0;
     std::string text;
 };
+// One value form of a command as written, with the numbers it read (not those of attack pairs).
+struct TracedNumber {
+    int16_t value = 0;
+    int line = 0;
+    int column = 0;
+};
+struct TracedForm {
+    int command = 0;  // the index its command takes in WorldTrace::commands once stored
+    char letter = 0;  // 'S', 'I', 'M', 'V', 'F', ...
+    int line = 0;
+    int column = 0;
+    std::vector<TracedNumber> numbers;
+};
 struct WorldTrace {
     std::vector<TracedBlock> blocks;
     std::vector<TracedCommand> commands;
     std::vector<TracedRemark> remarks;
+    std::vector<TracedForm> forms;
 };
 
 // A world file read byte by byte through a buffer. It reads a file on disk or bytes in memory

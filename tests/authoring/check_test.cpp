@@ -2,6 +2,10 @@
 // made for it; the summary line and the exit statuses.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "authoring/authoring.h"
@@ -100,9 +104,40 @@ TEST(MrvCheckErrors, NoWorldFiles) {
     const CheckRun run = check({"."});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, ".: error: Data files not found: no *.MRV file is there\n");
-    const CheckRun missing = check({"NOPE.MRV"});
-    EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(lines_of(missing.out)[0], "NOPE.MRV: error: CaNNoT oPeN: the file cannot be opened for reading");
+}
+
+struct OperandCase {
+    std::vector<std::string> args;
+    const char* message;  // the first line on standard error
+};
+
+// A missing or unreadable operand, or a directory among files, is a usage error naming it;
+// nothing is read and nothing is reported on standard output.
+TEST(MrvCheckErrors, BadOperandsAreUsageErrors) {
+    ScratchDirectory directory;
+    directory.copy(fixture("world-lint/base.mrv"), "BASE.MRV");
+    std::filesystem::create_directory("sub");
+    ASSERT_EQ(::mkfifo("PIPE.MRV", 0600), 0);
+    const OperandCase cases[] = {
+        {{"NOPE.MRV"}, "mrv-check: NOPE.MRV: No such file or directory"},
+        {{"BASE.MRV", "NOPE.MRV"}, "mrv-check: NOPE.MRV: No such file or directory"},
+        {{"no-such-dir/"}, "mrv-check: no-such-dir/: No such file or directory"},
+        {{".", "BASE.MRV"}, "mrv-check: .: a directory among files (give one directory, or files only)"},
+        {{"BASE.MRV", "sub"}, "mrv-check: sub: a directory among files (give one directory, or files only)"},
+        {{"PIPE.MRV"}, "mrv-check: PIPE.MRV: not a regular file"},
+        {{"BAD\x1b[2J.MRV"}, "mrv-check: BAD\\x1B[2J.MRV: No such file or directory"},
+    };
+    for (const OperandCase& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const CheckRun run = check(c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(lines_of(run.err).at(0), c.message);
+        std::ostringstream out, err;
+        EXPECT_EQ(run_mrv_map(c.args, out, err), 2);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(lines_of(err.str()).at(0), "mrv-map" + std::string(c.message).substr(9));
+    }
 }
 
 struct LintCase {
@@ -133,11 +168,63 @@ const LintCase LINTS[] = {
     {"attack-count-wide.mrv", "Z.MRV:1:16: warning: *A counts 256 pairs, but the monster keeps only the low 8 bits (0)"},
     {"field-twice.mrv",
      "Z.MRV:3:3: warning: the name of area 1 of map 0 is set again in this file (first at line 1); the later one counts"},
+    {"persons-twice.mrv",
+     "Z.MRV:1:20: warning: the persons of area 1 of map 0 are set again in this file (first at line 1); the later one "
+     "counts"},
     {"wide-name.mrv",
-     "Z.MRV:1:8: warning: the name of area 1 of map 0 makes \"You're ...\" wider than the 77 columns of the window"},
+     "Z.MRV:1:8: warning: the name of area 1 of map 0 makes the line \"You're ...\" that is 95 columns, wider than the 77 "
+     "columns of the window: the player sees its end on the next row"},
     {"wide-persons.mrv",
-     "Z.MRV:1:8: warning: the names of the persons of area 1 of map 0 make their line wider than the 77 columns of the "
-     "window"},
+     "Z.MRV:1:8: warning: the names of the persons of area 1 of map 0 make the line \"... is here.\" that is 90 columns, "
+     "wider than the 77 columns of the window: the player sees its end on the next row"},
+    {"name-77.mrv",
+     "Z.MRV:1:8: warning: the name of area 1 of map 0 makes the line \"You're ...\" that fills all 77 columns of the "
+     "window: the cursor wraps at once and the player sees an empty row after it"},
+    {"persons-77.mrv",
+     "Z.MRV:1:8: warning: the names of the persons of area 1 of map 0 make the line \"... is here.\" that fills all 77 "
+     "columns of the window: the cursor wraps at once and the player sees an empty row after it"},
+    {"keyword-77.mrv",
+     "Z.MRV:1:8: warning: the keyword of help topic 0 makes a line that fills all 77 columns of the window: the cursor "
+     "wraps at once and the player sees an empty row after it"},
+    {"value-person-300.mrv", "Z.MRV:1:17: warning: *V 300 is more than 255: the person slot 1 keeps only its low 8 bits, 44"},
+    {"value-exit-307.mrv",
+     "Z.MRV:1:18: warning: the area 307 of *M is more than 255: the way's destination area keeps only its low 8 bits, 51"},
+    {"value-type-257.mrv", "Z.MRV:1:17: warning: *F 257 is more than 255: the area's type keeps only its low 8 bits, 1 (a plain place)"},
+    {"value-list-entry.mrv",
+     "Z.MRV:1:20: warning: the list entry 258 is more than 255: the list entry keeps only its low 8 bits, 2"},
+    {"value-list-count.mrv",
+     "Z.MRV:1:16: warning: *I 300 is more than 255: the list keeps only the low 8 bits as its count, 44, but reads 300 "
+     "numbers"},
+    {"value-armour-300.mrv", "Z.MRV:1:37: warning: *D 300 is more than 255: the monster's armour keeps only its low 8 bits, 44"},
+    {"stock-repeated.mrv", "Z.MRV:3:3: warning: the stock of area 2 of map 0 names item 7 3 times, which no file defines"},
+    {"challengers-text.mrv",
+     "Z.MRV:3:3: warning: the challengers of area 2 of map 0 are written as a text (*S), not as a list (*I n ...): the "
+     "game takes the text's letters for the count and the numbers of the list"},
+    {"way-listed-closed.mrv",
+     "Z.MRV:2:3: warning: the way east from area 1 of map 0 has state 5: Exits lists \"e\", but going east always answers "
+     "\"There's no exit in that direction\" and its text \"A gate.\" is never shown; state 0 with a text (*F 0 *S "
+     "\"...\") refuses in its own words without being listed"},
+    {"monster-capital.mrv",
+     "Z.MRV:1:8: warning: the name of monster 1 \"Pit brawler\" starts with a capital, which the game prints unchanged "
+     "inside its sentences: \"You attack the Pit brawler for 19 damages!\""},
+    {"monster-plural.mrv",
+     "Z.MRV:1:8: warning: the name of monster 1 \"grey wolf\" takes a wrong plural, as the game adds \"s\": \"There are "
+     "two grey wolfs here.\""},
+    {"item-plural.mrv",
+     "Z.MRV:1:8: warning: the name of item 5 \"Torch\" takes a wrong plural, as the game adds \"s\": \"There is two "
+     "torchs on the floor.\""},
+    {"person-silent.mrv",
+     "Z.MRV:1:1: warning: person 1 \"Bram\" has nothing to say (no #3): Talk only ever answers \"FRoM Bram : Hello "
+     "NAME.\""},
+    {"person-zero.mrv",
+     "Z.MRV:1:1: warning: person 0 is defined, and its name \"Nobody\" heads the answers of every shop or service area "
+     "whose first person slot is empty: \"FRoM Nobody : You wish to buy something?\""},
+    {"utf8-text.mrv",
+     "Z.MRV:1:8: warning: the name of item 5 is UTF-8 (\"Stra\xC3\x9F" "e pie\"), but the game shows code page 437: the "
+     "player reads \"Stra\xE2\x94\x9C\xC6\x92" "e pie\" (mrv-check --to-cp437 FILE converts the file)"},
+    {"short-line.mrv",
+     "Z.MRV:1:9: warning: the description of area 51 of map 0 breaks a line after 17 columns, far short of the 77 of the "
+     "window: the player sees \"The hall is dark.\" alone on its row"},
 };
 
 TEST(MrvCheckWarnings, EachFiresOnItsFixtureAlone) {
@@ -153,18 +240,101 @@ TEST(MrvCheckWarnings, EachFiresOnItsFixtureAlone) {
     }
 }
 
+struct WorldCase {
+    const char* name;
+    const char* world;                  // Z.MRV, read after BASE.MRV
+    std::vector<std::string> warnings;  // every line expected, in order
+};
+
+// The edges of the warnings: what counts (the later form, the first three *V, the last of *S and
+// *I) and what is left alone (a paragraph's last line, a correct plural, a word with "ff").
+const WorldCase EDGES[] = {
+    {"the later *F counts", "@A 51 { #T { *F 300 *F 1 } }\n@!\n", {}},
+    {"a fourth *V is not read", "@A 1 { #C { *V 1 *V 1 *V 1 *V 999 } }\n@V 1 { #1 { *S \"a\" } #3 { *S \"b\" } }\n@!\n", {}},
+    {"a list given after a text", "@A 2 { #T { *F 20 } #3 { *S \"ab\" *I 0 } }\n@A 1 { #E { *M 0 2 } }\n@!\n",
+     {"Z.MRV:1:1: warning: the arena of area 2 of map 0 has no challengers (#I): every challenge finds it too crowded"}},
+    {"a text shared by *M warns once",
+     "@A 1 { #2 { *S \"caf\xC3\xA9\" } }\n@A 51 { #2 { *M 0 1 } }\n@!\n",
+     {"Z.MRV:1:8: warning: the description of area 1 of map 0 is UTF-8 (\"caf\xC3\xA9\"), but the game shows code page "
+      "437: the player reads \"caf\xE2\x94\x9C\xE2\x8C\x90\" (mrv-check --to-cp437 FILE converts the file)"}},
+    {"a long line is quoted around its first character beyond ASCII, cut between characters",
+     "@I 5 { #2 { *S \"Forty-five columns of plain words lead up to a caf\xC3\xA9 \xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+     "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9.\" } }\n@!\n",
+     {"Z.MRV:1:8: warning: the description of item 5 is UTF-8 (\"f plain words lead up to a caf\xC3\xA9 "
+      "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\"), but the game shows code page 437: the player reads "
+      "\"f plain words lead up to a caf\xE2\x94\x9C\xE2\x8C\x90 "
+      "\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2\x8C\x90"
+      "\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2\x8C\x90"
+      "\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2\x8C\x90\" (mrv-check --to-cp437 FILE converts the file)"}},
+    {"a paragraph's last line and the text's last line may be short",
+     "@A 1 { #2 { *S \"Short.\n\nAnother paragraph.\" } }\n@!\n", {}},
+    {"a talk text's first line follows the heading",
+     "@V 1 { #1 { *S \"Brannoc the Elder of the Hill\" }\n  #3 { *S \"Welcome, traveller.\nThe rest follows here.\" } }\n@!\n", {}},
+    {"plurals that adding s gets right",
+     "@I 5 { #1 { *S \"Staff\" } }\n@I 6 { #1 { *S \"Key\" } }\n@I 7 { #1 { *S \"Sword\" } }\n@I 8 { #1 { *S \"Chief's hat\" } }\n@!\n",
+     {}},
+    {"plurals that adding s gets wrong",
+     "@I 5 { #1 { *S \"Knife\" } }\n@I 6 { #1 { *S \"Pony\" } }\n@I 7 { #1 { *S \"Box\" } }\n"
+     "@I 8 { #1 { *S \"Brush\" } }\n@I 9 { #1 { *S \"Woodsman\" } }\n@I 10 { #1 { *S \"Glass\" } }\n@!\n",
+     {"Z.MRV:1:8: warning: the name of item 5 \"Knife\" takes a wrong plural, as the game adds \"s\": \"There is two "
+      "knifes on the floor.\"",
+      "Z.MRV:2:8: warning: the name of item 6 \"Pony\" takes a wrong plural, as the game adds \"s\": \"There is two "
+      "ponys on the floor.\"",
+      "Z.MRV:3:8: warning: the name of item 7 \"Box\" takes a wrong plural, as the game adds \"s\": \"There is two "
+      "boxs on the floor.\"",
+      "Z.MRV:4:8: warning: the name of item 8 \"Brush\" takes a wrong plural, as the game adds \"s\": \"There is two "
+      "brushs on the floor.\"",
+      "Z.MRV:5:8: warning: the name of item 9 \"Woodsman\" takes a wrong plural, as the game adds \"s\": \"There is two "
+      "woodsmans on the floor.\"",
+      "Z.MRV:6:9: warning: the name of item 10 \"Glass\" takes a wrong plural, as the game adds \"s\": \"There is two "
+      "glasss on the floor.\""}},
+    {"a line of 76 columns fits", "@A 1 { #1 { *S \"in a yard of sixty-nine columns, which is just enough to fit, yes....\" } }\n@!\n",
+     {}},
+    {"a listed way without text, and a ride's state",
+     "@A 1 { #U { *F 199 *M 0 51 } }\n@!\n",
+     {"Z.MRV:1:8: warning: the way up from area 1 of map 0 has state 199: Exits lists \"u\", but going up always answers "
+      "\"There's no exit in that direction\"; state 0 with a text (*F 0 *S \"...\") refuses in its own words without being "
+      "listed"}},
+};
+
+TEST(MrvCheckWarnings, EdgesOfTheWarnings) {
+    for (const WorldCase& c : EDGES) {
+        SCOPED_TRACE(c.name);
+        ScratchDirectory directory;
+        directory.copy(fixture("world-lint/base.mrv"), "BASE.MRV");
+        directory.write("Z.MRV", c.world);
+        const CheckRun run = check({"--strict"});
+        EXPECT_EQ(findings_of(run), c.warnings);
+        EXPECT_EQ(run.status, c.warnings.empty() ? 0 : 1);
+    }
+}
+
+// A file name with control characters cannot drive the terminal the report is read on.
+TEST(MrvCheckWarnings, FileNamesShownWithControlCharactersEscaped) {
+    ScratchDirectory directory;
+    directory.copy(fixture("world-lint/base.mrv"), "BASE.MRV");
+    directory.copy(fixture("world-lint/person-silent.mrv"), "Z\x1B]2;owned\x07.MRV");
+    const CheckRun run = check({"--strict"});
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(findings_of(run).size(), 1u);
+    EXPECT_EQ(findings_of(run)[0].substr(0, 30), "Z\\x1B]2;owned\\x07.MRV:1:1: war");
+    EXPECT_EQ(run.out.find('\x1B'), std::string::npos);
+}
+
 TEST(MrvCheckWarnings, MissingStartsAndTopics) {
+    // Findings about the whole world carry the world, the directory of the files named.
     const std::string path = fixture("world-lint/missing-starts.mrv").string();
+    const std::string world = fixture("world-lint").string();
     const CheckRun run = check({"--strict", path});
     EXPECT_EQ(run.status, 1);
     const std::vector<std::string> expected = {
-        path + ": warning: no file describes area 1 of map 0, where Fighters, Hunters and Thieves start",
-        path + ": warning: no file describes area 51 of map 0, where Healers, Frairs and Magicians start",
-        path + ": warning: no file describes item 1, the first starting weapon",
-        path + ": warning: no file describes item 2, the second starting weapon",
-        path + ": warning: no file describes item 30, the first starting armour",
-        path + ": warning: no file describes item 40, the second starting armour",
-        path + ": warning: no file describes help topic 0, the general help",
+        world + ": warning: no file describes area 1 of map 0, where Fighters, Hunters and Thieves start",
+        world + ": warning: no file describes area 51 of map 0, where Healers, Frairs and Magicians start",
+        world + ": warning: no file describes item 1, the first starting weapon",
+        world + ": warning: no file describes item 2, the second starting weapon",
+        world + ": warning: no file describes item 30, the first starting armour",
+        world + ": warning: no file describes item 40, the second starting armour",
+        world + ": warning: no file describes help topic 0, the general help",
         path + ":1:1: warning: area 2 of map 0 cannot be reached from the start areas 1 and 51 of map 0",
     };
     EXPECT_EQ(findings_of(run), expected);

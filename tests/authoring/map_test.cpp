@@ -64,6 +64,15 @@ TEST(MrvMap, ClosedWaysDashedRidesBoldMissingAreasShown) {
     EXPECT_NE(dot.find("label=\"1\\nin a\\\\b\""), std::string::npos) << dot;  // the backslash escaped
 }
 
+// Names are code page 437; the graph is UTF-8, so Graphviz draws the letters the game shows.
+TEST(MrvMap, CodePage437NamesDrawnAsTheGameShowsThem) {
+    ScratchDirectory directory;
+    directory.write("A.MRV", "@A 1 { #1 { *S \"in the caf\x82 \xAB\" } }\n@!\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(run_mrv_map({"."}, out, err), 0);
+    EXPECT_NE(out.str().find("label=\"1\\nin the caf\xC3\xA9 \xC2\xBD\""), std::string::npos) << out.str();
+}
+
 // Area 0 of map 0 is where every unwritten exit and every refusal without *M points; describing
 // it must not turn those into ways.
 TEST(MrvMap, OnlyWrittenWaysLeadToAreaZero) {
