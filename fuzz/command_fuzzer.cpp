@@ -79,7 +79,7 @@ void queue_keys(testing::FakeHost& host, const uint8_t* data, size_t size) {
             host.keys.push_back(make_key(data[i + 1], data[i + 2]));
             i += 2;
         } else if (data[i] == '\n') {
-            host.keys.push_back(make_key(0x1C, 13));
+            host.keys.push_back(KEY_ENTER);
         } else {
             host.keys.push_back(make_key(0, data[i]));
         }

@@ -19,7 +19,7 @@ QuietHost quiet_host(2);
 
 std::vector<std::string> world_files_in(const std::string& directory) {
     std::vector<std::string> paths;
-    for (int found = find_first_file_in(directory.c_str(), "*.MRV", 0x3F); found == 0; found = find_next_file()) {
+    for (int found = find_first_file_in(directory.c_str(), "*.MRV", ANY_ENTRY); found == 0; found = find_next_file()) {
         const std::string name = found_name;
         paths.push_back(directory == "." ? name : (std::filesystem::path(directory) / name).string());
     }

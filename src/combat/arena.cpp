@@ -16,13 +16,13 @@ void challenge(Area& area, Character& /*character*/, const char* argument) {
     const uint8_t count = list_count(area.index_list);
     const uint16_t drawn = random_below(count, 15);
     // An arena without challengers has no kind to draw; it answers as a full one.
-    int placed = -1;
+    SpawnResult placed = AREA_FULL;
     int kind = 0;
     if (drawn < count) {
         kind = list_entry(area.index_list, drawn);
         placed = spawn_monster(area, kind);
     }
-    if (placed != 0) {
+    if (placed != SPAWNED) {
         put_text("The arena is too crowded!\n", LIGHT_MAGENTA);
         return;
     }

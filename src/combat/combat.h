@@ -26,10 +26,13 @@ struct AttackNumbers {
 };
 AttackNumbers attack_numbers(const Character& character);
 
-// 0 placed, -1 every slot taken, -2 no memory for the record.
-int spawn_monster(Area& area, int kind);
-// 0 removed, -1 when the record is in none of the area's slots.
-int remove_monster(Area& area, MonsterInstance* instance);
+// What placing a monster came to: placed, every slot taken (or no such kind), or no memory for
+// the record.
+enum SpawnResult : int { SPAWNED = 0, AREA_FULL = -1, NO_MEMORY = -2 };
+SpawnResult spawn_monster(Area& area, int kind);
+// REMOVED, or NOT_IN_AREA when the record is in none of the area's slots (nothing is freed).
+enum RemoveResult : int { REMOVED = 0, NOT_IN_AREA = -1 };
+RemoveResult remove_monster(Area& area, MonsterInstance* instance);
 void attack(Area& area, Character& character, const char* target, AttackMode mode);
 void challenge(Area& area, Character& character, const char* argument);
 

@@ -21,7 +21,7 @@ void not_understood() { put_text("I don't understand.\n", YELLOW); }
 void move(const Area& area, Character& character, uint8_t direction) {
     uint8_t new_map = character.map;
     uint8_t new_area = character.area;
-    if (move_through_exit(area, exit_slot(direction), new_map, new_area, character.options) == 0) {
+    if (move_through_exit(area, exit_slot(direction), new_map, new_area, character.options) == WAY_OPEN) {
         character.map = new_map;
         character.area = new_area;
     }

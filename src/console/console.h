@@ -123,6 +123,8 @@ void present_screen();
 void seed_random();
 uint16_t random_below(int16_t n, int16_t mask);
 
+// The attribute mask that admits every entry (hidden ones and directories included).
+constexpr uint8_t ANY_ENTRY = 0x3F;
 // The directory search of the current directory: names whose extension matches the
 // pattern's, any case, in byte order of their names. 0 found, -1 none.
 int find_first_file(const char* pattern, uint8_t attributes);
@@ -173,12 +175,16 @@ enum Scan : uint8_t {
     SCAN_EXTENDED = 0xE0,  // keypad / and keypad Enter
 };
 constexpr uint8_t CURSOR_BLOCK_CHAR = 0xE0;
+// The characters of Backspace, Enter and Esc.
+constexpr uint8_t BACKSPACE_CHAR = 8;
+constexpr uint8_t ENTER_CHAR = 13;
+constexpr uint8_t ESC_CHAR = 27;
 
 // Keys of the PC keyboard that the hosts produce and the tests name.
-constexpr Key KEY_ESC = make_key(SCAN_ESC, 27);
-constexpr Key KEY_ENTER = make_key(SCAN_ENTER, 13);
-constexpr Key KEY_KEYPAD_ENTER = make_key(SCAN_EXTENDED, 13);
-constexpr Key KEY_BACKSPACE = make_key(SCAN_BACKSPACE, 8);
+constexpr Key KEY_ESC = make_key(SCAN_ESC, ESC_CHAR);
+constexpr Key KEY_ENTER = make_key(SCAN_ENTER, ENTER_CHAR);
+constexpr Key KEY_KEYPAD_ENTER = make_key(SCAN_EXTENDED, ENTER_CHAR);
+constexpr Key KEY_BACKSPACE = make_key(SCAN_BACKSPACE, BACKSPACE_CHAR);
 constexpr Key KEY_TAB = make_key(SCAN_TAB, 9);
 constexpr Key KEY_KEYPAD_STAR = make_key(SCAN_KEYPAD_STAR, '*');
 constexpr Key KEY_KEYPAD_MINUS = make_key(SCAN_KEYPAD_MINUS, '-');

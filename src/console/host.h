@@ -49,6 +49,20 @@ public:
 };
 
 void install_host(Host* host);
+
+// The machine's own clock, for the hosts that run in real time: the local time of day, the PC
+// timer's ticks (1193182 / 65536 a second) since midnight, and the milliseconds until its next
+// tick (at least 1).
+TimeOfDay local_time_of_day();
+uint32_t local_ticks_since_midnight();
+int milliseconds_to_next_tick();
+
+// For a host's own copy of the screen: text as the PC's own teletype wrote it into the cells (the lines before the
+// screen is taken over, the message at the end): at the cursor in one attribute, '\n' and '\r'
+// as line feed with return and return, wrapping at the row's end, the whole screen scrolling at
+// its bottom; the cursor moves on and the changed rows are marked dirty.
+void teletype_write(Screen& target, const char* text, uint8_t attr);
+
 Host& host();
 
 }  // namespace morvel

@@ -25,7 +25,7 @@ const HotKey HOT_KEYS[HOT_KEY_COUNT] = {
     {SCAN_KEYPAD_STAR, '*', "AutoAttack", "AA"},
     {SCAN_KEYPAD_MINUS, '-', "Challenge", "Ch"},
     {SCAN_EXTENDED, '/', "Look", "L"},
-    {0, 27, "Exit", "x"},
+    {0, ESC_CHAR, "Exit", "x"},
 };
 
 const HotKey* find_hot_key(Key key) {
@@ -43,9 +43,9 @@ Key next_key() {
 
 // What a line entry does with a typed character of 32 and above, or a Backspace.
 void type_char(char* buffer, int16_t max, int& count, uint8_t c) {
-    if (c == 8) {
+    if (c == BACKSPACE_CHAR) {
         if (count > 0) {
-            put_char(8, WHITE);
+            put_char(BACKSPACE_CHAR, WHITE);
             --count;
         }
         return;
@@ -77,10 +77,10 @@ char* read_text(char* buffer, int16_t max) {
     int count = 0;
     for (;;) {
         uint8_t c = key_char(next_key());
-        if (c == 8 || c >= 32) {
+        if (c == BACKSPACE_CHAR || c >= 32) {
             if (c != CURSOR_BLOCK_CHAR) type_char(buffer, max, count, c);
         }
-        if (c == 13) return finish_line(buffer, max, count);
+        if (c == ENTER_CHAR) return finish_line(buffer, max, count);
     }
 }
 
@@ -111,18 +111,18 @@ char* read_command_line(char* buffer, int16_t max) {
         if (c == 0) {
             // A moving or Alt key only on an empty line.
             if (count == 0 && hot != nullptr) return finish_with(*hot, buffer, max);
-        } else if (c == 27) {
+        } else if (c == ESC_CHAR) {
             return finish_with(*hot, buffer, max);
         } else if (c == '*' || c == '-' || c == '/') {
             // The keypad's signs replace what was typed; the main keyboard's are not typed here.
             if (hot != nullptr) {
-                for (; count > 0; --count) put_char(8, WHITE);
+                for (; count > 0; --count) put_char(BACKSPACE_CHAR, WHITE);
                 return finish_with(*hot, buffer, max);
             }
-        } else if ((c == 8 || c >= 32) && c != CURSOR_BLOCK_CHAR) {
+        } else if ((c == BACKSPACE_CHAR || c >= 32) && c != CURSOR_BLOCK_CHAR) {
             type_char(buffer, max, count, c);
         }
-        if (c == 13) return finish_line(buffer, max, count);
+        if (c == ENTER_CHAR) return finish_line(buffer, max, count);
     }
 }
 

@@ -87,7 +87,7 @@ void put_char(char ch, uint8_t colour) {
     auto c = static_cast<uint8_t>(ch);
     if (c == '\n') {
         console_detail::line_advance();
-    } else if (c == 8) {
+    } else if (c == BACKSPACE_CHAR) {
         // Backspace stays on its row and inside the window: at the left column it does nothing.
         if (text_window.column > text_window.left) {
             --text_window.column;

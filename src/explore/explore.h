@@ -49,9 +49,11 @@ extern const char* const EXIT_NAMES[10];
 void show_room(const Area& area, uint8_t options);
 void show_long_description(const Area& area);
 void show_exits(const Area& area);
-// 0 when the way is open (new_map / new_area set), 1 when it is not.
-int move_through_exit(const Area& area, int slot, uint8_t& new_map, uint8_t& new_area, uint8_t options);
-int look_at(const Area& area, const Character& character, const char* words);
+// WAY_OPEN when the way is open (new_map / new_area set), WAY_SHUT when it is not (and why is said).
+enum WayResult : int { WAY_OPEN = 0, WAY_SHUT = 1 };
+WayResult move_through_exit(const Area& area, int slot, uint8_t& new_map, uint8_t& new_area, uint8_t options);
+// True when something matched the words and was described.
+bool look_at(const Area& area, const Character& character, const char* words);
 void show_help(const char* words);
 int find_help_topic(const char* words);
 

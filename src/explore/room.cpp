@@ -105,10 +105,10 @@ void show_exits(const Area& area) {
     new_line();
 }
 
-int move_through_exit(const Area& area, int slot, uint8_t& new_map, uint8_t& new_area, uint8_t options) {
+WayResult move_through_exit(const Area& area, int slot, uint8_t& new_map, uint8_t& new_area, uint8_t options) {
     if (slot < 0 || slot >= EXIT_SLOTS) {
         put_text("There's no exit in that direction\n", LIGHT_GREEN);
-        return 1;
+        return WAY_SHUT;
     }
     const Exit& exit = area.exits[slot];
     if (exit.state == EXIT_NONE) {
@@ -118,11 +118,11 @@ int move_through_exit(const Area& area, int slot, uint8_t& new_map, uint8_t& new
         } else {
             put_text("There's no exit in that direction\n", LIGHT_GREEN);
         }
-        return 1;
+        return WAY_SHUT;
     }
     if (exit.state != EXIT_OPEN) {
         put_text("There's no exit in that direction\n", LIGHT_GREEN);
-        return 1;
+        return WAY_SHUT;
     }
     if (exit.text != nullptr) {
         put_text(exit.text, LIGHT_GREEN);
@@ -131,16 +131,16 @@ int move_through_exit(const Area& area, int slot, uint8_t& new_map, uint8_t& new
     new_map = exit.map;
     new_area = exit.area;
     show_room(area_at(exit.map, exit.area), options);
-    return 0;
+    return WAY_OPEN;
 }
 
-int look_at(const Area& area, const Character& character, const char* words) {
+bool look_at(const Area& area, const Character& character, const char* words) {
     for (int slot = 0; slot < MONSTER_SLOTS && area.monsters[slot] != nullptr; ++slot) {
         const Monster& kind = kind_of(*area.monsters[slot]);
         if (matches_any_word(words, kind.name)) {
             put_text(text_or_empty(kind.description), WHITE);
             new_line();
-            return 1;
+            return true;
         }
     }
     if (area.type < AREA_ARENA) {
@@ -149,7 +149,7 @@ int look_at(const Area& area, const Character& character, const char* words) {
             if (matches_any_word(words, persons[person].name)) {
                 put_text(text_or_empty(persons[person].description), WHITE);
                 new_line();
-                return 1;
+                return true;
             }
         }
     }
@@ -158,11 +158,11 @@ int look_at(const Area& area, const Character& character, const char* words) {
         if (matches_any_word(words, item_types[item].name)) {
             put_text(text_or_empty(item_types[item].description), WHITE);
             new_line();
-            return 1;
+            return true;
         }
     }
     put_not_seen(words, LIGHT_GREEN);
-    return 0;
+    return false;
 }
 
 

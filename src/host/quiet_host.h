@@ -18,7 +18,7 @@ public:
     void set_text_mode() override {}
     void present(const Screen&) override {}
     bool key_waiting() override { return true; }
-    uint16_t read_key() override { return make_key(0x1C, 13); }
+    uint16_t read_key() override { return KEY_ENTER; }
     bool wait_for_key(int) override { return true; }
     bool quit_requested() override { return false; }
     uint32_t ticks_since_midnight() override { return 0; }

@@ -21,20 +21,17 @@ namespace morvel {
 namespace {
 
 constexpr const char* CHARACTER_PATTERN = "*.CHR";
-constexpr uint8_t ALL_ENTRIES = 0x3F;
 constexpr int TEMPORARY_ATTEMPTS = 100;
 
 // The lock of the character in play: its lock file, held open with flock while the game runs.
 int lock_fd = -1;
 std::string lock_path;
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool same_ignoring_case(const std::string& a, const char* b) {
     size_t length = std::strlen(b);
     if (a.size() != length) return false;
     for (size_t i = 0; i < length; ++i) {
-        if (lower(a[i]) != lower(b[i])) return false;
+        if (!same_letter_any_case(a[i], b[i])) return false;
     }
     return true;
 }
@@ -166,7 +163,7 @@ void unlock_character() {
 }
 
 int load_character(Character& character) {
-    if (find_first_file(CHARACTER_PATTERN, ALL_ENTRIES) != 0) {
+    if (find_first_file(CHARACTER_PATTERN, ANY_ENTRY) != 0) {
         put_text("\nNo Existing Characters Found.\n\n", LIGHT_RED);
         return -1;
     }
@@ -183,7 +180,7 @@ int load_character(Character& character) {
     int k = read_number();
     if (k < 1 || k >= n) return -1;
 
-    if (find_first_file(CHARACTER_PATTERN, ALL_ENTRIES) != 0) return -1;
+    if (find_first_file(CHARACTER_PATTERN, ANY_ENTRY) != 0) return -1;
     for (int i = 1; i < k; ++i) {
         if (find_next_file() != 0) return -1;
     }

@@ -9,7 +9,6 @@ namespace morvel {
 namespace {
 
 constexpr unsigned char SHADE_BLOCK = 0xB2;
-constexpr uint8_t ESC_CHAR = 27;
 
 // The world's name in block letters; each '#' is drawn as a shade block.
 const char* const LOGO[] = {

@@ -49,17 +49,17 @@ Area& area_at(uint8_t map, uint8_t area) { return testing::test_maps[map % MAP_C
 void show_room(const Area& area, uint8_t options) { log("show_room(" + where(area) + "," + std::to_string(options) + ")"); }
 void show_long_description(const Area& area) { log("show_long_description(" + where(area) + ")"); }
 void show_exits(const Area& area) { log("show_exits(" + where(area) + ")"); }
-int move_through_exit(const Area& area, int slot, uint8_t& new_map, uint8_t& new_area, uint8_t options) {
+WayResult move_through_exit(const Area& area, int slot, uint8_t& new_map, uint8_t& new_area, uint8_t options) {
     log("move_through_exit(" + where(area) + "," + std::to_string(slot) + "," + std::to_string(options) + ")");
     if (testing::move_outcome.result == 0) {
         new_map = testing::move_outcome.map;
         new_area = testing::move_outcome.area;
     }
-    return testing::move_outcome.result;
+    return testing::move_outcome.result == 0 ? WAY_OPEN : WAY_SHUT;
 }
-int look_at(const Area& area, const Character&, const char* words) {
+bool look_at(const Area& area, const Character&, const char* words) {
     log("look_at(" + where(area) + "," + text(words) + ")");
-    return 0;
+    return false;
 }
 void show_help(const char* words) { log("show_help(" + text(words) + ")"); }
 

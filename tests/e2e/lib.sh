@@ -5,6 +5,8 @@ set -u
 
 MORVEL=$(realpath "$1")
 WORLD=$(realpath "$2")
+# The start of the closing banner, "Morvel v" and the version, as the program itself says it.
+BANNER=$("$MORVEL" --version)
 
 if ! command -v tmux >/dev/null 2>&1; then
     echo "SKIP: tmux is not installed (Debian package tmux); the end-to-end tests need it"

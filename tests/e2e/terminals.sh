@@ -25,19 +25,19 @@ screen | grep -qE '^ +## +## +#######' || fail "the logo is not drawn with '#' w
 screen | grep -q $'\xe2' && fail "UTF-8 written to a terminal without it"
 screen_colours | grep -qF $'\e[91m    ##' || fail "the ASCII logo lost its colour"
 leave
-[[ "$(row 0)" == "Morvel v0.5B "* ]] || fail "the banner's beta is not a B: $(row 0)"
+[[ "$(row 0)" == "${BANNER}B "* ]] || fail "the banner's beta is not a B: $(row 0)"
 
 start_as C.UTF-8 screen
 screen_colours | grep -qF $'\e[1m\e[31m    \xe2\x96\x93' || fail "light red is not bold red on eight colours"
 screen_colours | grep -qF $'\e[1m\e[32m1: Start New Character.' || fail "light green is not bold green"
 screen_colours | sed -n 25p | grep -qF $'\e[30m\e[46m' || fail "the status row is not black on cyan"
 leave
-grep -qF $'\e[1m\e[34mMorvel v0.5' <<<"$(screen_colours)" || fail "the banner is not bold blue"
+grep -qF $'\e[1m\e[34m'"$BANNER" <<<"$(screen_colours)" || fail "the banner is not bold blue"
 
 start_as C.UTF-8 vt100
 screen_colours | sed -n 25p | grep -qF $'\e[0;7m' || fail "the status row is not reverse video without colours"
 screen_colours | grep -qF $'\e[1m1: Start New Character.' || fail "bright text is not bold without colours"
 leave
-[[ "$(row 0)" == "Morvel v0.5ß "* ]] || fail "no banner: $(row 0)"
+[[ "$(row 0)" == "${BANNER}ß "* ]] || fail "no banner: $(row 0)"
 screen | grep -qF '$<' && fail "terminfo padding written as text"
 echo "PASS"

@@ -33,7 +33,7 @@ wait_ended 5
 sleep 0.2
 [ "$(morvel_status)" = 0 ] || fail "exit status $(morvel_status)"
 first=$(row 0)
-[[ "$first" == "Morvel v0.5ß "* ]] || fail "no banner at the top: $first"
-grep -qF $'\e[94mMorvel v0.5\xc3\x9f' <<<"$(screen_colours)" || fail "the banner is not light blue"
+[[ "$first" == "${BANNER}ß "* ]] || fail "no banner at the top: $first"
+grep -qF $'\e[94m'"$BANNER"$'\xc3\x9f' <<<"$(screen_colours)" || fail "the banner is not light blue"
 [ "$(screen | sed -n '2,20p' | grep -cv '^ *$')" = 0 ] || fail "more than the banner is left on the terminal"
 echo "PASS"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/host.h"
 #include "host/raster/raster.h"
 
 namespace morvel {

@@ -30,7 +30,7 @@ public:
     bool quit = false;
 
     void type(const std::string& text) {
-        for (unsigned char c : text) keys.push_back(c == '\n' ? make_key(0x1C, 13) : make_key(0, c));
+        for (unsigned char c : text) keys.push_back(c == '\n' ? KEY_ENTER : make_key(0, c));
     }
 
     void write_plain(const char* text) override { plain += text; }

@@ -75,7 +75,6 @@ private:
     void dump(const char* reason);
     void dump(const Screen& shown, const char* reason, bool whole = false);
     void emit(const std::string& text);
-    static void write_at_cursor(Screen& s, const char* message);
 
     std::vector<ScriptStep> script_;
     size_t next_step_ = 0;

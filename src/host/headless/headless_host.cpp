@@ -135,40 +135,12 @@ void HeadlessHost::tone(uint16_t hz, uint16_t ms) {
     emit("[tone " + std::to_string(hz) + " " + std::to_string(ms) + "]\n");
 }
 
-// The message as a PC's own text output writes it: light blue at the hardware cursor, the cursor
-// moving on, wrapping at the row's end and scrolling the whole screen at its bottom.
-void HeadlessHost::write_at_cursor(Screen& s, const char* message) {
-    int x = s.cursor_x < 0 || s.cursor_x >= SCREEN_COLUMNS ? 0 : s.cursor_x;
-    int y = s.cursor_y < 0 || s.cursor_y >= SCREEN_ROWS ? 0 : s.cursor_y;
-    auto next_row = [&] {
-        x = 0;
-        if (++y < SCREEN_ROWS) return;
-        y = SCREEN_ROWS - 1;
-        for (int row = 1; row < SCREEN_ROWS; ++row)
-            for (int col = 0; col < SCREEN_COLUMNS; ++col) s.cells[row - 1][col] = s.cells[row][col];
-        for (Cell& cell : s.cells[y]) cell = Cell{0x20, 0x07};
-    };
-    for (const char* p = message; *p != '\0'; ++p) {
-        auto c = static_cast<uint8_t>(*p);
-        if (c == '\n') {
-            next_row();
-        } else if (c == '\r') {
-            x = 0;
-        } else {
-            s.cells[y][x] = Cell{c, LIGHT_BLUE};
-            if (++x >= SCREEN_COLUMNS) next_row();
-        }
-    }
-    s.cursor_x = static_cast<int16_t>(x);
-    s.cursor_y = static_cast<int16_t>(y);
-}
-
 void HeadlessHost::leave(const char* message) {
     if (message == nullptr) message = "";
     if (text_mode_) {
         // The program's screen stays its own: the message goes onto the last picture of it.
         final_screen_ = screen_ != nullptr ? *screen_ : screen;
-        write_at_cursor(final_screen_, message);
+        teletype_write(final_screen_, message, LIGHT_BLUE);
         dump(final_screen_, "program ended");
     } else {
         emit(message);

@@ -58,10 +58,4 @@ void raster_update(Raster& raster, const Screen& shown, uint32_t ms);
 // Draws every row (after the host lost its picture, or for a still image).
 void raster_redraw(Raster& raster, const Screen& shown, uint32_t ms);
 
-// Plain text output as the PC's own teletype wrote it into the cells (the lines before the
-// screen is taken over, the message at the end): at the cursor in one attribute, '\n' and '\r'
-// as line feed with return and return, wrapping at the row's end, the whole screen scrolling at
-// its bottom; the cursor moves on and the changed rows are marked dirty.
-void teletype_write(Screen& target, const char* text, uint8_t attr);
-
 }  // namespace morvel

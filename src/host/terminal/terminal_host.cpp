@@ -97,35 +97,12 @@ void emit(std::string_view bytes) {
     }
 }
 
-struct LocalTime {
-    std::tm tm{};
-    int milliseconds = 0;
-};
-
-LocalTime local_time() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    LocalTime t;
-    localtime_r(&now.tv_sec, &t.tm);
-    t.milliseconds = static_cast<int>(now.tv_nsec / 1000000);
-    return t;
-}
-
 // How far the time of day is into its current millisecond.
 int64_t nanoseconds_into_millisecond() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     return now.tv_nsec % 1000000;
 }
-
-int64_t milliseconds_since_midnight() {
-    LocalTime t = local_time();
-    return ((static_cast<int64_t>(t.tm.tm_hour) * 60 + t.tm.tm_min) * 60 + t.tm.tm_sec) * 1000 + t.milliseconds;
-}
-
-// The PC timer: 1193182 / 65536 ticks a second, counted from midnight.
-int64_t tick_at(int64_t ms) { return ms * 1193182 / 65536000; }
-int64_t milliseconds_of_tick(int64_t tick) { return (tick * 65536000 + 1193181) / 1193182; }
 
 using Clock = std::chrono::steady_clock;
 
@@ -226,20 +203,11 @@ public:
         return quit_;
     }
 
-    uint32_t ticks_since_midnight() override {
-        return static_cast<uint32_t>(tick_at(milliseconds_since_midnight()));
-    }
+    uint32_t ticks_since_midnight() override { return local_ticks_since_midnight(); }
 
-    TimeOfDay time_of_day() override {
-        LocalTime t = local_time();
-        return {t.tm.tm_hour, t.tm.tm_min, t.tm.tm_sec, t.milliseconds};
-    }
+    TimeOfDay time_of_day() override { return local_time_of_day(); }
 
-    void wait_tick() override {
-        int64_t now = milliseconds_since_midnight();
-        int wait = static_cast<int>(milliseconds_of_tick(tick_at(now) + 1) - now);
-        sleep_for(wait < 1 ? 1 : wait);
-    }
+    void wait_tick() override { sleep_for(milliseconds_to_next_tick()); }
 
     void tone(uint16_t, uint16_t) override {
         Clock::time_point now = Clock::now();

@@ -15,7 +15,6 @@
 
 #include "console/console.h"
 #include "host/raster/raster.h"
-#include "host/window/clock.h"
 #include "host/window/keys.h"
 #include "host/window/speaker.h"
 #include "host/window/window.h"
@@ -112,13 +111,13 @@ public:
         return quit_;
     }
 
-    uint32_t ticks_since_midnight() override { return window_clock::ticks_since_midnight(); }
+    uint32_t ticks_since_midnight() override { return local_ticks_since_midnight(); }
 
-    TimeOfDay time_of_day() override { return window_clock::time_of_day(); }
+    TimeOfDay time_of_day() override { return local_time_of_day(); }
 
     // Waits for the timer's next tick, keeping the window answering meanwhile.
     void wait_tick() override {
-        Uint32 deadline = SDL_GetTicks() + static_cast<Uint32>(window_clock::ms_until_next_tick());
+        Uint32 deadline = SDL_GetTicks() + static_cast<Uint32>(milliseconds_to_next_tick());
         while (static_cast<int32_t>(deadline - SDL_GetTicks()) > 0 && !quit_requested())
             pump(static_cast<int>(deadline - SDL_GetTicks()));
     }

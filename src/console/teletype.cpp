@@ -1,5 +1,6 @@
-// The PC's teletype output into the cells, for the hosts that draw them as pixels.
-#include "host/raster/raster.h"
+// The PC's teletype output into the cells, for the hosts that keep a screen of their own.
+#include "console/console.h"
+#include "console/host.h"
 
 namespace morvel {
 
