@@ -1,5 +1,6 @@
-// morvel: the game on the terminal. --help and --version answer and end; every other argument
-// is ignored and the game plays the world of the current directory.
+// morvel: the game on the terminal. --help and --version answer and end; --bundled plays the
+// installed world in the player's own directory; every other argument is ignored and the game
+// plays the world of the current directory.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -7,28 +8,30 @@
 
 #include "console/host.h"
 #include "host/terminal/terminal.h"
+#include "install/install.h"
 #include "morvel_version.h"
 #include "shell/shell.h"
-
-#ifndef MORVEL_WORLD_DIR
-#define MORVEL_WORLD_DIR "/usr/local/share/morvel/world"
-#endif
 
 namespace {
 
 const char VERSION[] = "Morvel v" MORVEL_VERSION "\n";
 
-const char HELP[] =
+const char USAGE[] =
     "Morvel v" MORVEL_VERSION ": a single-player text role-playing adventure in the world of Velthara.\n"
     "\n"
-    "usage: morvel [--help] [--version]\n"
+    "usage: morvel [--bundled] [--help] [--version]\n"
     "\n"
     "Morvel plays the world described by the *.MRV files of the current directory and keeps\n"
-    "each character there in a file of its own (NAME.CHR). The bundled world is installed in\n"
-    "  " MORVEL_WORLD_DIR "\n"
-    "copy its files into a directory of your own and start morvel there. The terminal must be\n"
-    "at least 80 columns by 24 rows (the game's 80x25 screen without its blank top row; a\n"
-    "larger terminal shows it in the middle).\n"
+    "each character there in a file of its own (NAME.CHR). The terminal must be at least 80\n"
+    "columns by 24 rows (the game's 80x25 screen without its blank top row; a larger terminal\n"
+    "shows it in the middle).\n"
+    "\n"
+    "  --bundled   play the bundled world in your own directory (below)\n"
+    "  --help      print this and end\n"
+    "  --version   print the version and end\n"
+    "\n";
+
+const char KEYS[] =
     "\n"
     "Keys (at the '>' prompt, before anything is typed):\n"
     "  keypad 8 2 4 6        walk north, south, west, east\n"
@@ -45,16 +48,21 @@ const char HELP[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+    bool bundled = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(HELP, stdout);
+            std::fputs(USAGE, stdout);
+            std::fputs(morvel::help_world_text("morvel").c_str(), stdout);
+            std::fputs(KEYS, stdout);
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
             std::fputs(VERSION, stdout);
             return 0;
         }
+        if (std::strcmp(argv[i], "--bundled") == 0) bundled = true;
     }
+    if (!morvel::prepare_world("morvel", bundled)) return 1;
     std::string reason;
     std::unique_ptr<morvel::Host> host = morvel::make_terminal_host(reason);
     if (host == nullptr) {

@@ -15,6 +15,7 @@ namespace {
 
 const char USAGE[] =
     "usage: morvel-script [--attrs] [--changes] SCRIPT\n"
+    "       morvel-script --help | --version\n"
     "Plays the key script SCRIPT through Morvel in the current directory and prints a screen dump\n"
     "each time the game waits for a key. --attrs adds the attribute of every cell; --changes dumps\n"
     "only the rows changed since the last dump (the first one and !screen whole). The script format\n"

@@ -1,0 +1,39 @@
+// The way in for an installed game: the installed world found beside the running program, and
+// the player's own copy of it that --bundled plays. The programs' main functions call it before
+// the game starts; the game itself still plays the world of the current directory.
+#pragma once
+
+#include <string>
+
+namespace morvel {
+
+// Where the installed world belongs: the running program's directory, then ../share/morvel/world
+// (as installed), so that a moved prefix still finds it. Empty when the program's own path
+// cannot be read.
+std::string installed_world_path();
+
+// The directory --bundled plays in: $XDG_DATA_HOME/morvel/velthara, or
+// $HOME/.local/share/morvel/velthara when XDG_DATA_HOME is unset, empty or not an absolute
+// path (HOME from the user database when it is unset or relative). Empty when none is known.
+std::string bundled_play_path(const char* xdg_data_home, const char* home);
+
+// Makes play_dir, on first use, as a copy of the world files (*.MRV) of world_dir: copied into a
+// temporary directory beside it that is renamed into place only when whole, so that play_dir
+// never holds half a world. An existing play_dir is used as it stands. False with a message
+// for the player when the copy cannot be made (nothing is left behind then).
+bool make_play_directory(const std::string& world_dir, const std::string& play_dir, std::string& message);
+
+// Before the game starts. With bundled: makes the player's copy of the installed world when it
+// is missing and enters it; on failure writes one line "PROGRAM: reason" to standard error
+// and returns false (the caller ends with status 1). Then, when the current directory holds
+// no world files, arranges that the line of world_hint follows the loader's message at the end.
+bool prepare_world(const char* program, bool bundled);
+
+// The one line shown after "Data files not found": where the installed world is and how to
+// play it, or, in the player's copy, how to fill it again.
+std::string world_hint(const char* program, bool bundled);
+
+// The lines of --help about the world: the bundled world's real path and --bundled.
+std::string help_world_text(const char* program);
+
+}  // namespace morvel
