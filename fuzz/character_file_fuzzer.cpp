@@ -71,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     character_to_bytes(loaded, expected);
     fuzzing::require(saved.size() == CHARACTER_SIZE && std::memcmp(saved.data(), expected, CHARACTER_SIZE) == 0,
                      "the saved file holds the record");
+    unlock_character();  // the game lets go of the character (and its lock file) when it ends
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(".")) {
         (void)entry;
