@@ -2,7 +2,6 @@
 // installed world in the player's own directory; every other argument is ignored and the game
 // plays the world of the current directory.
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -13,8 +12,6 @@
 #include "shell/shell.h"
 
 namespace {
-
-const char VERSION[] = "Morvel v" MORVEL_VERSION "\n";
 
 const char USAGE[] =
     "Morvel v" MORVEL_VERSION ": a single-player text role-playing adventure in the world of Velthara.\n"
@@ -49,19 +46,7 @@ const char KEYS[] =
 
 int main(int argc, char** argv) {
     bool bundled = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(USAGE, stdout);
-            std::fputs(morvel::help_world_text("morvel").c_str(), stdout);
-            std::fputs(KEYS, stdout);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::fputs(VERSION, stdout);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--bundled") == 0) bundled = true;
-    }
+    if (morvel::answer_game_options(argc, argv, {"morvel", USAGE, KEYS}, bundled)) return 0;
     if (!morvel::prepare_world("morvel", bundled)) return 1;
     std::string reason;
     std::unique_ptr<morvel::Host> host = morvel::make_terminal_host(reason);

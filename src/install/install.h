@@ -36,4 +36,14 @@ std::string world_hint(const char* program, bool bundled);
 // The lines of --help about the world: the bundled world's real path and --bundled.
 std::string help_world_text(const char* program);
 
+// What a game program's --help prints: its usage, then the world's lines, then its keys.
+struct GameHelp {
+    const char* program;
+    const char* usage;
+    const char* keys;
+};
+// Reads a game program's command line. True when it has answered --help or --version on
+// standard output (the program then ends with status 0); bundled tells whether --bundled came.
+bool answer_game_options(int argc, char** argv, const GameHelp& help, bool& bundled);
+
 }  // namespace morvel
