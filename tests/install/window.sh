@@ -37,27 +37,14 @@ cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log" 2>&1 || { cat "
 mkdir "$WORK/empty" "$WORK/home"
 COPY=$WORK/xdg/morvel/velthara
 
-exec 5>"$WORK/display"
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-exec 5>&-
-for ((i = 0; i < 100; i++)); do [ -s "$WORK/display" ] && break; sleep 0.05; done
-[ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-export DISPLAY=:$(head -1 "$WORK/display")
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+start_xvfb
 
 start_window() {
     (cd "$WORK/empty" && exec env HOME="$WORK/home" XDG_DATA_HOME="$WORK/xdg" SDL_AUDIODRIVER=dummy \
         "$PREFIX/bin/morvel-window" "$@" >"$WORK/game.log" 2>"$WORK/game.err") &
     GAME_PID=$!
-    WIN=
-    for ((i = 0; i < 100; i++)); do
-        WIN=$(xdotool search --name '^Morvel$' 2>/dev/null | head -1)
-        [ -n "$WIN" ] && break
-        sleep 0.1
-    done
-    [ -n "$WIN" ] || fail "no window titled Morvel"
-    xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
-    sleep 0.5
+    focus_game_window
 }
 wait_ended() {
     for ((i = 0; i < 100; i++)); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done

@@ -47,29 +47,16 @@ fail() {
     exit 1
 }
 
-# A display of our own: Xvfb picks a free number and writes it to the descriptor.
-exec 5> "$WORK/display"
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-exec 5>&-
-for ((i = 0; i < 100; i++)); do [ -s "$WORK/display" ] && break; sleep 0.05; done
-[ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-export DISPLAY=:$(head -1 "$WORK/display")
+# A display of our own.
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+start_xvfb
 
 start_game() {  # the directory, then extra environment
     local dir=$1
     shift
     (cd "$dir" && exec env "$@" "$WINDOW" >"$WORK/game.log" 2>&1) &
     GAME_PID=$!
-    WIN=
-    for ((i = 0; i < 100; i++)); do
-        WIN=$(xdotool search --name '^Morvel$' 2>/dev/null | head -1)
-        [ -n "$WIN" ] && break
-        sleep 0.1
-    done
-    [ -n "$WIN" ] || fail "no window titled Morvel"
-    xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
-    sleep 0.5
+    focus_game_window
 }
 
 # Waits until two screenshots a moment apart agree (the game has used up its keys), leaving it in
