@@ -138,8 +138,10 @@ inline size_t median_size(std::vector<size_t> v) {
 }
 
 // A row: count, median and 99th percentile in ms, both as ratios to the floor's, and the verdict
-// against `wanted` times the floor (none when 0) and against 1 ms at the 99th percentile.
-inline void print_row(const Series& series, const Series& floor, double wanted, const char* note) {
+// against `wanted` times the floor (none when 0) and, unless it is a floor, against 1 ms at the
+// 99th percentile.
+inline void print_row(const Series& series, const Series& floor, double wanted, const char* note,
+                      bool is_floor = false) {
     const double median = static_cast<double>(nth(series.ns, 0.5)) / 1e6;
     const double p99 = static_cast<double>(nth(series.ns, 0.99)) / 1e6;
     const double floor_median = static_cast<double>(nth(floor.ns, 0.5)) / 1e6;
@@ -152,7 +154,7 @@ inline void print_row(const Series& series, const Series& floor, double wanted, 
         std::snprintf(w, sizeof w, "within %.0fx: %s", wanted, r50 <= wanted && r99 <= wanted ? "met" : "MISSED");
         verdict = w;
     }
-    if (p99 > 1.0) verdict += verdict.empty() ? "FAULT: over 1 ms" : "; FAULT: over 1 ms";
+    if (p99 > 1.0 && !is_floor) verdict += verdict.empty() ? "FAULT: over 1 ms" : "; FAULT: over 1 ms";
     std::printf("%-38s %5zu %8.3f %8.3f %7.2f %7.2f  %s%s\n", series.name, series.ns.size(), median, p99, r50, r99,
                 verdict.c_str(), note);
 }
