@@ -569,8 +569,8 @@ bool measure(Bench& b, const std::string& world, int rounds, int ticks, Series& 
     const Stroke enter{0, code(d, XK_Return)}, letter{0, code(d, XK_a)}, backspace{0, code(d, XK_BackSpace)};
     const Stroke south{0, code(d, XK_KP_Down, XK_KP_2)}, north{0, code(d, XK_KP_Up, XK_KP_8)};
     const Stroke stats{code(d, XK_Alt_L), code(d, XK_5)}, one{0, code(d, XK_1)};
-    const Stroke timer{0, code(d, XK_t)};
-    for (const Stroke& s : {enter, letter, backspace, south, north, stats, one, timer})
+    const Stroke timer{0, code(d, XK_t)}, other_letter{0, code(d, XK_s)};
+    for (const Stroke& s : {enter, letter, backspace, south, north, stats, one, timer, other_letter})
         if (s.key == 0) return fail(b, "the display's keyboard lacks a key the measure presses");
     // Num Lock off, so that the keypad walks.
     XkbLockModifiers(d, XkbUseCoreKbd, XkbKeysymToModifiers(d, XK_Num_Lock), 0);
@@ -613,7 +613,9 @@ bool measure(Bench& b, const std::string& world, int rounds, int ticks, Series& 
         resume(b.floor);
         focus(b, b.floor);
         for (int i = 0; i < n; ++i) {
-            const Answer a = press(b, b.floor, letter, b.floor.seen.back().wait.taken + 1);
+            // Two letters in turn: SDL takes a key's release followed within 2 ms by a press of
+            // the same key for the system's repeat, which the floor ignores as the game does.
+            const Answer a = press(b, b.floor, i % 2 == 0 ? letter : other_letter, b.floor.seen.back().wait.taken + 1);
             if (a.latency_ns < 0) return false;
             keyed.ns.push_back(a.latency_ns);
             keyed.sizes.push_back(a.frames);
