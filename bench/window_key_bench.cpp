@@ -698,7 +698,7 @@ int main(int argc, char** argv) {
     b.game.log = play + ".game.log";
     b.floor.log = play + ".floor.log";
     Series keyed{"floor: a frame presented for a key", {}, {}};
-    Series timed{"floor: a frame presented at each second", {}, {}};
+    Series timed{"floor: a frame at each second", {}, {}};
     GameSeries game;
     const pid_t xvfb = start_xvfb(b);
     const bool ok = b.failure.empty() && measure(b, play, rounds, ticks, keyed, timed, game);
