@@ -31,99 +31,22 @@
 #include "console/host.h"
 #include "host/terminal/terminal.h"
 #include "shell/shell.h"
+#include "latency.h"
 
 namespace {
 
 using namespace morvel;
-
-// The clock's second while the clock is measured: each lasts this long, so that a thousand
-// redraws take seconds instead of a quarter of an hour.
-constexpr int64_t CLOCK_PERIOD_US = 10000;
-// The pause after each answer before the next key, so that the program is asleep when it comes.
-constexpr int64_t KEY_GAP_US = 1000;
-constexpr int ANSWER_TIMEOUT_MS = 5000;
-
-int64_t now_ns(clockid_t clock) {
-    timespec t{};
-    clock_gettime(clock, &t);
-    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-void pause_us(int64_t us) {
-    timespec t{static_cast<time_t>(us / 1000000), static_cast<long>(us % 1000000) * 1000};
-    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
-    }
-}
-
-void write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n > 0) {
-            bytes.remove_prefix(static_cast<size_t>(n));
-        } else if (n < 0 && errno != EINTR) {
-            return;
-        }
-    }
-}
+using namespace morvel::latency;
 
 // ---- The programs on the pseudo-terminal --------------------------------------------------
 
-// The game's terminal host with a mark written each time the game starts to wait for a key: the
-// number of keys it has taken, in an application program command that a terminal ignores. The
-// one-tick pause after a scrolled line (the game's scroll speed; it writes nothing) is left out.
-// The clock holds still while keys are measured, so that each update is the key's own; after
-// `clock_after_keys` keys its seconds pass every CLOCK_PERIOD_US.
-class MarkingHost final : public Host {
-public:
-    MarkingHost(Host& inner, int clock_after_keys) : inner_(inner), clock_after_keys_(clock_after_keys) {
-        held_ = inner_.time_of_day();
-        held_.milliseconds = 0;  // the game then wakes once a second, as at any second's start
-    }
-
-    void write_plain(const char* text) override { inner_.write_plain(text); }
-    void set_text_mode() override { inner_.set_text_mode(); }
-    void present(const Screen& screen) override { inner_.present(screen); }
-    bool key_waiting() override { return inner_.key_waiting(); }
-    uint16_t read_key() override {
-        const uint16_t key = inner_.read_key();
-        ++taken_;
-        return key;
-    }
-    bool wait_for_key(int timeout_ms) override {
-        char mark[32];
-        const int n = std::snprintf(mark, sizeof mark, "\x1b_k%d\x1b\\", taken_);
-        write_all(STDOUT_FILENO, std::string_view(mark, static_cast<size_t>(n)));
-        return inner_.wait_for_key(timeout_ms);
-    }
-    bool quit_requested() override { return inner_.quit_requested(); }
-    uint32_t ticks_since_midnight() override { return inner_.ticks_since_midnight(); }
-    TimeOfDay time_of_day() override {
-        if (taken_ < clock_after_keys_) return held_;
-        // Seconds of CLOCK_PERIOD_US of the real-time clock; the milliseconds say how much of
-        // the second is left, rounded up as the game's own clock rounds them.
-        const int64_t us = now_ns(CLOCK_REALTIME) / 1000;
-        const int64_t second = us / CLOCK_PERIOD_US;
-        const int64_t left_ms = (CLOCK_PERIOD_US - us % CLOCK_PERIOD_US + 999) / 1000;
-        TimeOfDay t;
-        t.hours = static_cast<int>(second / 3600 % 24);
-        t.minutes = static_cast<int>(second / 60 % 60);
-        t.seconds = static_cast<int>(second % 60);
-        t.milliseconds = static_cast<int>(1000 - left_ms);
-        return t;
-    }
-    void wait_tick() override {}
-    void tone(uint16_t hz, uint16_t ms) override { inner_.tone(hz, ms); }
-    [[noreturn]] void leave(const char* message) override {
-        inner_.leave(message);
-        std::abort();  // a host's leave() never returns
-    }
-
-private:
-    Host& inner_;
-    int clock_after_keys_;
-    int taken_ = 0;
-    TimeOfDay held_;
-};
+// The game's mark on the terminal: the number of keys it has taken, in an application program
+// command that a terminal ignores.
+void write_mark(const Wait& wait) {
+    char mark[32];
+    const int n = std::snprintf(mark, sizeof mark, "\x1b_k%d\x1b\\", wait.taken);
+    write_all(STDOUT_FILENO, std::string_view(mark, static_cast<size_t>(n)));
+}
 
 // The pseudo-terminal's slave side as the child's terminal.
 void take_terminal(int slave) {
@@ -182,7 +105,7 @@ void take_terminal(int slave) {
         std::fprintf(stderr, "key_bench: %s\n", reason.c_str());
         std::_Exit(3);
     }
-    static MarkingHost host(*terminal, clock_after_keys);
+    static MarkingHost host(*terminal, clock_after_keys, write_mark);
     install_host(&host);
     run_program();
 }
@@ -252,27 +175,6 @@ Answer press(Stream& s, std::string_view key, int keys) {
         bytes -= earlier.size();
     const size_t last = end > from ? end - 1 : at;
     return {s.read_mono[s.read_of(last)] - sent, bytes};
-}
-
-struct Series {
-    const char* name;
-    std::vector<int64_t> ns;
-    std::vector<size_t> bytes;
-};
-
-int64_t nth(std::vector<int64_t> v, double q) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    size_t rank = static_cast<size_t>(q * static_cast<double>(v.size()) + 0.999999);
-    if (rank < 1) rank = 1;
-    if (rank > v.size()) rank = v.size();
-    return v[rank - 1];
-}
-
-size_t median_bytes(std::vector<size_t> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 pid_t start_child(int master, int slave) {
@@ -347,7 +249,7 @@ bool measure(int master, int slave, const std::string& world, int rounds, int ti
         Answer a = press(s, key, ++keys);
         ok = a.latency_ns >= 0;
         series.ns.push_back(a.latency_ns);
-        series.bytes.push_back(a.bytes);
+        series.sizes.push_back(a.bytes);
         pause_us(KEY_GAP_US);
     };
     for (int done = 0; ok && done < rounds;) {
@@ -390,7 +292,7 @@ bool measure(int master, int slave, const std::string& world, int rounds, int ti
             if (at > from && ++seen > 2) {  // the first redraws may still be settling
                 const int64_t real = s.read_real[s.read_of(at - 1)];
                 out.clock.ns.push_back(real % (CLOCK_PERIOD_US * 1000));
-                out.clock.bytes.push_back(at - from);
+                out.clock.sizes.push_back(at - from);
             }
             from = at + mark.size();
         }
@@ -421,24 +323,6 @@ bool measure(int master, int slave, const std::string& world, int rounds, int ti
     write_all(master, "q");
     waitpid(floor, &status, 0);
     return ok;
-}
-
-void print_row(const Series& series, const Series& floor, double wanted, const char* note) {
-    const double median = static_cast<double>(nth(series.ns, 0.5)) / 1e6;
-    const double p99 = static_cast<double>(nth(series.ns, 0.99)) / 1e6;
-    const double floor_median = static_cast<double>(nth(floor.ns, 0.5)) / 1e6;
-    const double floor_p99 = static_cast<double>(nth(floor.ns, 0.99)) / 1e6;
-    const double r50 = floor_median > 0 ? median / floor_median : 0;
-    const double r99 = floor_p99 > 0 ? p99 / floor_p99 : 0;
-    std::string verdict;
-    if (wanted > 0) {
-        char w[64];
-        std::snprintf(w, sizeof w, "within %.0fx: %s", wanted, r50 <= wanted && r99 <= wanted ? "met" : "MISSED");
-        verdict = w;
-    }
-    if (p99 > 1.0) verdict += verdict.empty() ? "FAULT: over 1 ms" : "; FAULT: over 1 ms";
-    std::printf("%-38s %5zu %8.3f %8.3f %7.2f %7.2f  %s%s\n", series.name, series.ns.size(), median, p99, r50, r99,
-                verdict.c_str(), note);
 }
 
 }  // namespace
@@ -515,7 +399,7 @@ int main(int argc, char** argv) {
                 static_cast<double>(nth(game.clock.ns, 0.5)) / static_cast<double>(std::max<int64_t>(1, nth(timer.ns, 0.5))),
                 static_cast<double>(nth(game.clock.ns, 0.99)) / static_cast<double>(std::max<int64_t>(1, nth(timer.ns, 0.99))));
     std::printf("bytes of each update (median): letter %zu, Backspace %zu, room %zu, status sheet %zu, clock %zu\n",
-                median_bytes(game.letter.bytes), median_bytes(game.backspace.bytes), median_bytes(game.walk.bytes),
-                median_bytes(game.stats.bytes), median_bytes(game.clock.bytes));
+                median_size(game.letter.sizes), median_size(game.backspace.sizes), median_size(game.walk.sizes),
+                median_size(game.stats.sizes), median_size(game.clock.sizes));
     return 0;
 }

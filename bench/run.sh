@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every benchmark and prints each figure beside what it must reach: idle, loading and
-# start-up, play, terminal output, key to screen. bench/README.md shows a run; the `bench` target runs this,
-# `bench-smoke` runs it with --brief (each measurement once, shortly: CI keeps them alive).
+# start-up, play, terminal output, key to screen, key to frame in the window. bench/README.md
+# shows a run; the `bench` target runs this, `bench-smoke` runs it with --brief (each
+# measurement once, shortly: CI keeps them alive).
 # Usage: run.sh --bin BENCH_BUILD_DIR --script MORVEL_SCRIPT --morvel MORVEL|none --world WORLD_DIR [--brief]
 set -euo pipefail
 
@@ -104,4 +105,14 @@ if [ $brief = 1 ]; then
   "$bin/key_bench" --brief "$world"
 else
   "$bin/key_bench" "$world"
+fi
+
+echo
+echo "== 6. Key to frame in the window (morvel-window on an Xvfb display of its own), beside the floor"
+if [ ! -x "$bin/window_key_bench" ]; then
+  echo "skipped: the window host is not built (MORVEL_WINDOW is off)"
+elif [ $brief = 1 ]; then
+  "$bin/window_key_bench" --brief "$world"
+else
+  "$bin/window_key_bench" "$world"
 fi

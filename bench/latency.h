@@ -1,0 +1,162 @@
+// What the key-to-screen measures share: the clocks, the game's host wrapped to mark each wait
+// for a key, the series of times and their rows of figures beside a floor.
+#pragma once
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/host.h"
+
+namespace morvel::latency {
+
+// The clock's second while the clock is measured: each lasts this long, so that a thousand
+// redraws take seconds instead of a quarter of an hour.
+constexpr int64_t CLOCK_PERIOD_US = 10000;
+// The pause after each answer before the next key, so that the program is asleep when it comes.
+constexpr int64_t KEY_GAP_US = 1000;
+constexpr int ANSWER_TIMEOUT_MS = 5000;
+
+inline int64_t now_ns(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+inline void pause_us(int64_t us) {
+    timespec t{static_cast<time_t>(us / 1000000), static_cast<long>(us % 1000000) * 1000};
+    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+    }
+}
+
+inline void write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<size_t>(n));
+        } else if (n < 0 && errno != EINTR) {
+            return;
+        }
+    }
+}
+
+// What the game says each time it starts to wait for a key.
+struct Wait {
+    int taken = 0;       // keys taken so far
+    int timeout_ms = 0;  // how long it means to sleep
+    int64_t second = 0;  // the clock's second it last read (CLOCK_PERIOD_US seconds once running)
+};
+
+// A host with a mark given each time the game starts to wait for a key. The one-tick pause
+// after a scrolled line (the game's scroll speed; it draws nothing) is left out. The clock holds
+// still while keys are measured, so that each update is the key's own; after
+// `clock_after_keys` keys its seconds pass every CLOCK_PERIOD_US.
+class MarkingHost final : public Host {
+public:
+    MarkingHost(Host& inner, int clock_after_keys, std::function<void(const Wait&)> mark)
+        : inner_(inner), clock_after_keys_(clock_after_keys), mark_(std::move(mark)) {
+        held_ = inner_.time_of_day();
+        held_.milliseconds = 0;  // the game then wakes once a second, as at any second's start
+    }
+
+    void write_plain(const char* text) override { inner_.write_plain(text); }
+    void set_text_mode() override { inner_.set_text_mode(); }
+    void present(const Screen& screen) override { inner_.present(screen); }
+    bool key_waiting() override { return inner_.key_waiting(); }
+    uint16_t read_key() override {
+        const uint16_t key = inner_.read_key();
+        ++taken_;
+        return key;
+    }
+    bool wait_for_key(int timeout_ms) override {
+        mark_(Wait{taken_, timeout_ms, second_});
+        return inner_.wait_for_key(timeout_ms);
+    }
+    bool quit_requested() override { return inner_.quit_requested(); }
+    uint32_t ticks_since_midnight() override { return inner_.ticks_since_midnight(); }
+    TimeOfDay time_of_day() override {
+        if (taken_ < clock_after_keys_) return held_;
+        // Seconds of CLOCK_PERIOD_US of the real-time clock; the milliseconds say how much of
+        // the second is left, rounded up as the game's own clock rounds them.
+        const int64_t us = now_ns(CLOCK_REALTIME) / 1000;
+        const int64_t second = us / CLOCK_PERIOD_US;
+        const int64_t left_ms = (CLOCK_PERIOD_US - us % CLOCK_PERIOD_US + 999) / 1000;
+        second_ = second;
+        TimeOfDay t;
+        t.hours = static_cast<int>(second / 3600 % 24);
+        t.minutes = static_cast<int>(second / 60 % 60);
+        t.seconds = static_cast<int>(second % 60);
+        t.milliseconds = static_cast<int>(1000 - left_ms);
+        return t;
+    }
+    void wait_tick() override {}
+    void tone(uint16_t hz, uint16_t ms) override { inner_.tone(hz, ms); }
+    [[noreturn]] void leave(const char* message) override {
+        inner_.leave(message);
+        std::abort();  // a host's leave() never returns
+    }
+
+private:
+    Host& inner_;
+    int clock_after_keys_;
+    std::function<void(const Wait&)> mark_;
+    int taken_ = 0;
+    int64_t second_ = 0;
+    TimeOfDay held_;
+};
+
+// The times of one kind of update, and the size of each (bytes, frames).
+struct Series {
+    const char* name;
+    std::vector<int64_t> ns;
+    std::vector<size_t> sizes;
+};
+
+// The q-th quantile by rank (0.5 the median, 0.99 the 99th percentile).
+inline int64_t nth(std::vector<int64_t> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t rank = static_cast<size_t>(q * static_cast<double>(v.size()) + 0.999999);
+    if (rank < 1) rank = 1;
+    if (rank > v.size()) rank = v.size();
+    return v[rank - 1];
+}
+
+inline size_t median_size(std::vector<size_t> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// A row: count, median and 99th percentile in ms, both as ratios to the floor's, and the verdict
+// against `wanted` times the floor (none when 0) and, unless it is a floor, against 1 ms at the
+// 99th percentile.
+inline void print_row(const Series& series, const Series& floor, double wanted, const char* note,
+                      bool is_floor = false) {
+    const double median = static_cast<double>(nth(series.ns, 0.5)) / 1e6;
+    const double p99 = static_cast<double>(nth(series.ns, 0.99)) / 1e6;
+    const double floor_median = static_cast<double>(nth(floor.ns, 0.5)) / 1e6;
+    const double floor_p99 = static_cast<double>(nth(floor.ns, 0.99)) / 1e6;
+    const double r50 = floor_median > 0 ? median / floor_median : 0;
+    const double r99 = floor_p99 > 0 ? p99 / floor_p99 : 0;
+    std::string verdict;
+    if (wanted > 0) {
+        char w[64];
+        std::snprintf(w, sizeof w, "within %.0fx: %s", wanted, r50 <= wanted && r99 <= wanted ? "met" : "MISSED");
+        verdict = w;
+    }
+    if (p99 > 1.0 && !is_floor) verdict += verdict.empty() ? "FAULT: over 1 ms" : "; FAULT: over 1 ms";
+    std::printf("%-38s %5zu %8.3f %8.3f %7.2f %7.2f  %s%s\n", series.name, series.ns.size(), median, p99, r50, r99,
+                verdict.c_str(), note);
+}
+
+}  // namespace morvel::latency
