@@ -5,7 +5,7 @@
 // key to the canvas drawn (key_latency.mjs; MORVEL_LATENCY_KEYS letters, 100 unless set).
 // Usage: node browser_test.mjs SITE_DIR OUT_DIR   (screenshots and figures.json go to OUT_DIR)
 import { chromium } from 'playwright-core';
-import { installProbe, latencyCounts, measureKeyLatency } from './key_latency.mjs';
+import { describeLatency, installProbe, latencyCounts, measureKeyLatency } from './key_latency.mjs';
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -389,6 +389,7 @@ async function keyLatency(browser, url, floorUrl) {
     const started = Date.now();
     figures.key_to_canvas_ms = await measureKeyLatency(page, floor, latencyCounts(keys), line => console.log(`  ${line}`));
     check(true, `the time from a key to the canvas drawn, ${keys} letters (${Math.round((Date.now() - started) / 1000)} s)`);
+    for (const line of describeLatency(figures.key_to_canvas_ms)) console.log(`  ${line}`);
   } catch (error) {
     check(false, 'the time from a key to the canvas drawn is measured', String(error.stack || error));
     return;

@@ -274,3 +274,19 @@ function summarise(samples, gameClock, floorClock, counts, resolution) {
   };
   return figures;
 }
+
+// The figures as lines for the test's log: median / 99th percentile in ms, and x the floor's.
+export function describeLatency(k) {
+  const ms = s => `${s.median} / ${s.p99}`;
+  const x = r => `x ${r.median}, ${r.p99}`;
+  const lines = [`floor: draw ${ms(k.floor.draw)}, frame ${ms(k.floor.frame)} (timer steps of ${k.timer_resolution_ms} ms)`];
+  for (const kind of ['letter', 'backspace', 'walk', 'alt5']) {
+    const f = k[kind];
+    lines.push(`${kind}: first draw ${ms(f.first.draw)} (${x(f.first.draw_x_floor)}), its frame ${ms(f.first.frame)} ` +
+               `(${x(f.first.frame_x_floor)}); whole update of ${f.updates.median} updates: draw ${ms(f.whole.draw)}, ` +
+               `frame ${ms(f.whole.frame)}`);
+  }
+  lines.push(`clock: draw ${ms(k.clock.draw)} (${x(k.clock.draw_x_floor)}), frame ${ms(k.clock.frame)} ` +
+             `(${x(k.clock.frame_x_floor)}); floor draw ${ms(k.clock.floor.draw)}, frame ${ms(k.clock.floor.frame)}`);
+  return lines;
+}
