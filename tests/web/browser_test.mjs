@@ -1,9 +1,11 @@
 // The web page in a real browser: Debian's chromium driven by playwright-core. It serves the site
 // from a local server on a free port, plays the bundled world with the PC's keys, reloads and
 // finds the character again, downloads and uploads files, loads a world of its own, checks the
-// text mirror against the canvas, and measures the first screen and the idle CPU.
+// text mirror against the canvas, and measures the first screen, the idle CPU and the time from a
+// key to the canvas drawn (key_latency.mjs; MORVEL_LATENCY_KEYS letters, 100 unless set).
 // Usage: node browser_test.mjs SITE_DIR OUT_DIR   (screenshots and figures.json go to OUT_DIR)
 import { chromium } from 'playwright-core';
+import { describeLatency, installProbe, latencyCounts, measureKeyLatency } from './key_latency.mjs';
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -26,8 +28,8 @@ function onPath(name) {
 }
 
 // python3's http.server on 127.0.0.1, port 0: the system picks a free port, the server says which.
-function startServer() {
-  const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', site],
+function startServer(directory) {
+  const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', directory],
                        { stdio: ['ignore', 'pipe', 'pipe'] });
   return new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error('the web server did not start')), 10000);
@@ -141,7 +143,8 @@ function mirrorMatchesCanvas() {
 async function main() {
   const chromiumPath = onPath('chromium') || onPath('chromium-browser');
   if (!chromiumPath) { console.log('SKIPPED: no chromium on PATH (Debian package chromium)'); return 77; }
-  const { server, url } = await startServer();
+  const { server, url } = await startServer(site);
+  const floorServer = await startServer(path.join(here, 'floor'));
   // A fresh profile for each browser context (playwright makes it, and removes it at the end).
   const browser = await chromium.launch({
     executablePath: chromiumPath, headless: true,
@@ -168,9 +171,11 @@ async function main() {
     touch.on('pageerror', error => check(false, 'no error in the page', String(error)));
     await playByTouch(touch, url);
     await phone.close();
+    await keyLatency(browser, url, floorServer.url);
   } finally {
     await browser.close();
     server.kill();
+    floorServer.server.kill();
   }
   fs.writeFileSync(path.join(out, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
   console.log(JSON.stringify(figures));
@@ -354,6 +359,51 @@ async function play(page, url) {
   await page.waitForSelector('#ended:not([hidden])', { timeout: 15000 });
   check((await page.textContent('#ended-text')).includes('Morvel v0.5'), 'leaving shows the way-out message');
   await page.screenshot({ path: path.join(out, 'ended.png') });
+}
+
+// The time from a key to the canvas drawn, beside the floor page, each page in a context (a
+// window) of its own, so that both are in front and get their frames (a tab behind another gets one
+// a second), with the probe before their scripts; a new Elf Magician in the cloister garden walks
+// north to the temple and back.
+async function keyLatency(browser, url, floorUrl) {
+  const keys = Number(process.env.MORVEL_LATENCY_KEYS || 100);
+  const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+  await context.addInitScript(installProbe);
+  const page = await context.newPage();
+  page.on('pageerror', error => check(false, 'no error in the page', String(error)));
+  await openGame(page, url);
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Welcome to Velthara', 'the title menu');
+  await settle(page);
+  await page.keyboard.type('1');
+  await typeLine(page, 'Kestrel');
+  await typeLine(page, '2');
+  await typeLine(page, '6');
+  if (!await waitForPlace(page, 'cloister garden', 'a character to measure keys with')) return;
+  await settle(page);
+  const floorContext = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+  await floorContext.addInitScript(installProbe);
+  const floor = await floorContext.newPage();
+  await floor.goto(floorUrl);
+  try {
+    const started = Date.now();
+    figures.key_to_canvas_ms = await measureKeyLatency(page, floor, latencyCounts(keys), line => console.log(`  ${line}`));
+    check(true, `the time from a key to the canvas drawn, ${keys} letters (${Math.round((Date.now() - started) / 1000)} s)`);
+    for (const line of describeLatency(figures.key_to_canvas_ms)) console.log(`  ${line}`);
+  } catch (error) {
+    check(false, 'the time from a key to the canvas drawn is measured', String(error.stack || error));
+    return;
+  }
+  await waitForPlace(page, 'cloister garden', 'the walk ends where it began');
+  await page.screenshot({ path: path.join(out, 'latency.png') });
+  // Generous bounds, for a measure gone wrong (a page without frames, a key never taken), not for speed.
+  const k = figures.key_to_canvas_ms;
+  const firsts = [k.floor, k.letter.first, k.backspace.first, k.walk.first, k.alt5.first, k.clock, k.clock.floor];
+  const sane = firsts.every(s => s.draw.median > 0 && s.draw.p99 < 500 && s.frame.p99 < 500);
+  check(sane && k.walk.whole.frame.p99 < 5000 && k.alt5.whole.frame.p99 < 10000,
+        'each key is drawn and shown within half a second, each whole update within seconds', JSON.stringify(k));
+  await floorContext.close();
+  await context.close();
 }
 
 // A phone: no keyboard of its own but the device's; the on-screen keypad walks.

@@ -51,6 +51,9 @@ EM_JS(void, web_text_row, (int row, const char* text, int cursor_row), {
 EM_JS(void, web_cursor, (int x, int y, int rgb, int first_line, int last_line, int cycle_ms), {
     if (Module.morvelCursor) Module.morvelCursor(x, y, rgb, first_line, last_line, cycle_ms);
 });
+// The game starts to wait for a key, having taken keys_taken of them: where a key's update ends for
+// a page that measures it (a scroll's pause sleeps the same way but is no wait for a key).
+EM_JS(void, web_waiting, (int keys_taken), { if (Module.morvelWaiting) Module.morvelWaiting(keys_taken); });
 EM_JS(void, web_text_done, (), { if (Module.morvelTextDone) Module.morvelTextDone(); });
 EM_JS(void, web_tone, (int hz, int ms), { if (Module.morvelTone) Module.morvelTone(hz, ms); });
 EM_JS(void, web_text_mode, (), { if (Module.morvelTextMode) Module.morvelTextMode(); });
@@ -95,6 +98,7 @@ public:
         write_through();
         morvel::Key key = key_queue.front();
         key_queue.pop_front();
+        ++keys_taken_;
         return key;
     }
 
@@ -143,6 +147,7 @@ private:
 
     // Sleeps until a key comes or ms pass, waking only when blinking text must change.
     void sleep_for(int ms) {
+        if (key_queue.empty()) web_waiting(keys_taken_);
         double end = web_steady_ms() + ms;
         for (;;) {
             double now = web_steady_ms();
@@ -238,6 +243,7 @@ private:
     std::vector<uint8_t> rgba_ = std::vector<uint8_t>(morvel::RASTER_WIDTH * morvel::RASTER_HEIGHT * 4, 0);
     const morvel::Screen* shown_ = nullptr;
     bool mirrored_ = false;
+    int keys_taken_ = 0;
 };
 
 }  // namespace
