@@ -97,7 +97,7 @@ TEST(MrvMap, PictureNeedsDot) {
         EXPECT_NE(read_file("map.svg").find("<svg"), std::string::npos);
     } else {
         EXPECT_EQ(status, 2);
-        EXPECT_NE(err.str().find("Graphviz's dot is not installed"), std::string::npos);
+        EXPECT_NE(err.str().find("a picture needs Graphviz's dot, which is not installed"), std::string::npos);
     }
 }
 
