@@ -351,18 +351,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     // The game plays a copy of the world in a directory of its own.
-    char pattern[] = "/tmp/key-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
+    const std::string play = copy_world(world, "key-bench");
+    if (play.empty()) {
         std::perror("key_bench: mkdtemp");
         return 1;
     }
-    const std::string play = pattern;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(world, error)) {
-        std::string name = entry.path().filename().string();
-        if (name.size() > 4 && (name.ends_with(".MRV") || name.ends_with(".mrv")))
-            std::filesystem::copy_file(entry.path(), std::filesystem::path(play) / name, error);
-    }
 
     winsize size{};
     size.ws_row = 25;

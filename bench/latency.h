@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -120,6 +121,20 @@ struct Series {
     std::vector<int64_t> ns;
     std::vector<size_t> sizes;
 };
+
+// A copy of the world's description files in a new directory of its own, where the game plays;
+// "" when the directory cannot be made.
+inline std::string copy_world(const std::string& world, const char* name) {
+    std::string pattern = std::string("/tmp/") + name + "-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) return "";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(world, error)) {
+        std::string file = entry.path().filename().string();
+        if (file.size() > 4 && (file.ends_with(".MRV") || file.ends_with(".mrv")))
+            std::filesystem::copy_file(entry.path(), std::filesystem::path(pattern) / file, error);
+    }
+    return pattern;
+}
 
 // The q-th quantile by rank (0.5 the median, 0.99 the 99th percentile).
 inline int64_t nth(std::vector<int64_t> v, double q) {
