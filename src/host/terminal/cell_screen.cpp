@@ -1,69 +1,66 @@
-// Drawing the cell grid with ncursesw: glyphs, colours, the cursor and scrolls.
+// Drawing the cell grid with terminfo capabilities: glyphs, colours, the cursor and scrolls.
 #include "host/terminal/cell_screen.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "host/terminal/glyphs.h"
-#include "host/terminal/palette.h"
-#include "host/terminal/signals.h"
-
-// Last: its macros would clash with names above.
-#include <curses.h>
 
 namespace morvel {
 
-void CellScreen::start(bool utf8) {
-    utf8_ = utf8;
-    if (has_colors()) {
-        start_color();
-        colours_ = COLORS;
-    }
-    idlok(stdscr, TRUE);
-    scrollok(stdscr, FALSE);
-    leaveok(stdscr, FALSE);
-    lay_out();
-    full_redraw_ = true;
-    if (gather_fd_ < 0) {
-        gather_fd_ = memfd_create("morvel-refresh", MFD_CLOEXEC);
-        terminal_fd_ = gather_fd_ >= 0 ? fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3) : -1;
-        if (terminal_fd_ < 0 && gather_fd_ >= 0) {
-            close(gather_fd_);
-            gather_fd_ = -1;
-        }
-    }
-    if (too_small_) show_size_request();
+namespace {
+
+// Unchanged cells between two changed ones are written through when there are at most this
+// many: fewer bytes than a cursor motion.
+constexpr int WRITE_THROUGH_GAP = 4;
+
+bool same_look(const palette::Look& a, const palette::Look& b) {
+    return a.foreground == b.foreground && a.background == b.background && a.bold == b.bold &&
+           a.blink == b.blink && a.reverse == b.reverse;
 }
 
-// wrefresh, its pieces written to the terminal at once: each write to a terminal wakes the
-// program that shows it, and the update is seen when its last piece arrives.
-void CellScreen::update_terminal() {
-    if (gather_fd_ < 0 || dup2(gather_fd_, STDOUT_FILENO) < 0) {
-        wrefresh(stdscr);
-        return;
-    }
-    wrefresh(stdscr);
-    // A way out that gave up on a terminal that does not read has sent the output nowhere.
-    if (terminal_signals::output_dropped()) return;
-    dup2(terminal_fd_, STDOUT_FILENO);
-    const off_t length = lseek(gather_fd_, 0, SEEK_CUR);
-    if (length <= 0) return;
-    gathered_.resize(static_cast<size_t>(length));
-    const ssize_t got = pread(gather_fd_, gathered_.data(), gathered_.size(), 0);
-    lseek(gather_fd_, 0, SEEK_SET);
-    for (size_t done = 0; got > 0 && done < static_cast<size_t>(got);) {
-        const ssize_t n = write(STDOUT_FILENO, gathered_.data() + done, static_cast<size_t>(got) - done);
-        if (n > 0) {
-            done += static_cast<size_t>(n);
-        } else if (n < 0 && errno != EINTR) {
-            return;
+}  // namespace
+
+void CellScreen::start(const terminfo::Capabilities& capabilities, bool utf8, int rows, int columns) {
+    caps_ = capabilities;
+    utf8_ = utf8;
+    rows_ = rows;
+    columns_ = columns;
+    for (int attribute = 0; attribute < 256; ++attribute)
+        looks_[attribute] = palette::look_for(static_cast<uint8_t>(attribute), caps_.colours);
+    for (int ch = 0; ch < 256; ++ch) {
+        if (utf8_) {
+            char bytes[4];
+            const int n = cp437_to_utf8(static_cast<uint8_t>(ch), bytes);
+            glyphs_[ch].assign(bytes, static_cast<size_t>(n));
+        } else {
+            glyphs_[ch].assign(1, glyphs::ascii(static_cast<uint8_t>(ch)));
         }
     }
+    for (int colour = 0; colour < 16; ++colour)
+        foregrounds_[colour] = colour < caps_.colours ? terminfo::with_parameters(caps_.setaf, colour) : "";
+    for (int colour = 0; colour < 8; ++colour)
+        backgrounds_[colour] = colour < caps_.colours ? terminfo::with_parameters(caps_.setab, colour) : "";
+    lay_out();
+    full_redraw_ = true;
+}
+
+void CellScreen::enter(std::string& out) {
+    out += caps_.smcup;
+    reset_pen(out);
+    out += caps_.clear;
+    at_y_ = at_x_ = -1;
+    full_redraw_ = true;
+}
+
+void CellScreen::leave(std::string& out) {
+    reset_pen(out);
+    out += caps_.cnorm;
+    move_to(rows_ - 1, 0, out);
+    out += caps_.rmcup;
+    at_y_ = at_x_ = -1;
+    pen_known_ = false;
+    full_redraw_ = true;
 }
 
 bool CellScreen::top_row_blank() const {
@@ -75,25 +72,23 @@ bool CellScreen::top_row_blank() const {
 }
 
 void CellScreen::lay_out() {
-    const bool hide_top = LINES == SCREEN_ROWS - 1 && top_row_blank();
-    too_small_ = COLS < SCREEN_COLUMNS || (LINES < SCREEN_ROWS && !hide_top);
-    origin_x_ = too_small_ ? 0 : (COLS - SCREEN_COLUMNS) / 2;
-    origin_y_ = too_small_ ? 0 : hide_top ? -1 : (LINES - SCREEN_ROWS) / 2;
+    const bool hide_top = rows_ == SCREEN_ROWS - 1 && top_row_blank();
+    too_small_ = columns_ < SCREEN_COLUMNS || (rows_ < SCREEN_ROWS && !hide_top);
+    origin_x_ = too_small_ ? 0 : (columns_ - SCREEN_COLUMNS) / 2;
+    origin_y_ = too_small_ ? 0 : hide_top ? -1 : (rows_ - SCREEN_ROWS) / 2;
 }
 
-void CellScreen::show(const Screen& shown_screen) {
+void CellScreen::show(const Screen& shown_screen, std::string& out) {
     std::memcpy(grid_, shown_screen.cells, sizeof grid_);
     cursor_x_ = shown_screen.cursor_x;
     cursor_y_ = shown_screen.cursor_y;
-    const bool* dirty = shown_screen.dirty;
-    int scrolls = shown_screen.scrolls;
 
-    if (LINES == SCREEN_ROWS - 1) {
+    if (rows_ == SCREEN_ROWS - 1) {
         // Row 0 is left out of a terminal of 24 rows only while it holds nothing to see.
         const bool was_small = too_small_;
         const int was_y = origin_y_;
         lay_out();
-        if (too_small_ && !was_small) show_size_request();
+        if (too_small_ && !was_small) show_size_request(out);
         if (!too_small_ && (was_small || origin_y_ != was_y)) full_redraw_ = true;
     }
     if (too_small_) {
@@ -101,126 +96,176 @@ void CellScreen::show(const Screen& shown_screen) {
         return;
     }
     if (full_redraw_) {
-        redraw_all();
+        redraw_all(out);
         return;
     }
-    if (scrolls > 0) scroll_shown(shown_screen.scroll_top, shown_screen.scroll_bottom, scrolls);
+    if (shown_screen.scrolls > 0)
+        scroll_shown(shown_screen.scroll_top, shown_screen.scroll_bottom, shown_screen.scrolls, out);
     for (int row = 0; row < SCREEN_ROWS; ++row)
-        if (dirty[row]) draw_row(row);
-    move_cursor();
-    update_terminal();
+        if (shown_screen.dirty[row]) draw_row(row, out);
+    const int y = cursor_y_ + origin_y_;
+    move_to(y < 0 ? 0 : y, cursor_x_ + origin_x_, out);
 }
 
-void CellScreen::move_cursor() {
-    int y = cursor_y_ + origin_y_;
-    wmove(stdscr, y < 0 ? 0 : y, cursor_x_ + origin_x_);
-}
-
-void CellScreen::resized() {
+void CellScreen::resize(int rows, int columns, std::string& out) {
+    rows_ = rows;
+    columns_ = columns;
     lay_out();
     if (too_small_) {
-        show_size_request();
+        show_size_request(out);
     } else {
-        redraw_all();
+        redraw_all(out);
+    }
+}
+
+void CellScreen::redraw(std::string& out) {
+    lay_out();
+    if (too_small_) {
+        show_size_request(out);
+    } else {
+        redraw_all(out);
     }
 }
 
 // One centred line in place of the game while the terminal is too small for it.
-void CellScreen::show_size_request() {
+void CellScreen::show_size_request(std::string& out) {
     char text[96];
     std::snprintf(text, sizeof text, "Please make the terminal at least 80x%d (it is %dx%d now)",
-                  top_row_blank() ? SCREEN_ROWS - 1 : SCREEN_ROWS, COLS, LINES);
+                  top_row_blank() ? SCREEN_ROWS - 1 : SCREEN_ROWS, columns_, rows_);
     int length = static_cast<int>(std::strlen(text));
-    if (length > COLS) length = COLS;
-    werase(stdscr);
-    wattrset(stdscr, A_NORMAL);
-    mvwaddnstr(stdscr, LINES / 2, (COLS - length) / 2, text, length);
-    curs_set(0);
-    wrefresh(stdscr);
+    if (length > columns_) length = columns_;
+    reset_pen(out);
+    out += caps_.clear;
+    at_y_ = at_x_ = -1;
+    move_to(rows_ / 2, (columns_ - length) / 2, out);
+    out.append(text, static_cast<size_t>(length));
+    at_y_ = at_x_ = -1;
+    out += caps_.civis;
     full_redraw_ = true;
 }
 
-// Every cell drawn from the grid, the terminal repainted in full.
-void CellScreen::redraw_all() {
-    wclear(stdscr);
-    for (int row = 0; row < SCREEN_ROWS; ++row) {
-        for (int col = 0; col < SCREEN_COLUMNS; ++col) known_[row][col] = false;
-        draw_row(row);
-    }
-    curs_set(1);
-    move_cursor();
-    update_terminal();
+// Every cell drawn from the grid on a cleared terminal.
+void CellScreen::redraw_all(std::string& out) {
+    reset_pen(out);
+    out += caps_.clear;
+    at_y_ = at_x_ = -1;
+    std::memset(known_, 0, sizeof known_);
+    for (int row = 0; row < SCREEN_ROWS; ++row) draw_row(row, out);
+    out += caps_.cnorm;
+    const int y = cursor_y_ + origin_y_;
+    move_to(y < 0 ? 0 : y, cursor_x_ + origin_x_, out);
     full_redraw_ = false;
 }
 
-// The window scrolled: the same rows scrolled on the terminal, so that only the new bottom row
-// has to be written.
-void CellScreen::scroll_shown(int top, int bottom, int count) {
-    int height = bottom - top + 1;
+// The window scrolled: the same rows scrolled on the terminal inside a scroll region, so that
+// only the new bottom rows have to be written. Without a scroll region the rows are written
+// again, as any changed row is.
+void CellScreen::scroll_shown(int top, int bottom, int count, std::string& out) {
+    const int height = bottom - top + 1;
     if (top < 0 || bottom >= SCREEN_ROWS || height < 2 || count >= height) return;
-    if (top + origin_y_ < 0) return;  // rows left out of the terminal are drawn, not scrolled
-    wsetscrreg(stdscr, top + origin_y_, bottom + origin_y_);
-    scrollok(stdscr, TRUE);
-    wscrl(stdscr, count);
-    scrollok(stdscr, FALSE);
-    wsetscrreg(stdscr, 0, LINES - 1);
+    if (caps_.csr.empty() || (caps_.ind.empty() && caps_.indn.empty())) return;
+    const int first = top + origin_y_;
+    const int last = bottom + origin_y_;
+    if (first < 0 || last >= rows_) return;  // rows left out of the terminal are drawn, not scrolled
+    // The blank rows that come in take the background in force; beside a centred grid they
+    // must be the terminal's own.
+    if (columns_ > SCREEN_COLUMNS) reset_pen(out);
+    out += terminfo::with_parameters(caps_.csr, first, last);
+    out += terminfo::with_parameters(caps_.cup, last, origin_x_);
+    if (caps_.indn.empty() || (count == 1 && !caps_.ind.empty())) {
+        for (int i = 0; i < count; ++i) out += caps_.ind;
+    } else {
+        out += terminfo::with_parameters(caps_.indn, count);
+    }
+    out += terminfo::with_parameters(caps_.csr, 0, rows_ - 1);
+    at_y_ = at_x_ = -1;  // setting the region moves the cursor
     const size_t moved_rows = static_cast<size_t>(height - count);
     std::memmove(&shown_[top], &shown_[top + count], moved_rows * sizeof shown_[0]);
     std::memmove(&known_[top], &known_[top + count], moved_rows * sizeof known_[0]);
-    for (int row = bottom - count + 1; row <= bottom; ++row) {
-        for (Cell& cell : shown_[row]) cell = Cell{};
-        for (bool& known : known_[row]) known = false;
-    }
+    std::memset(&known_[bottom - count + 1], 0, static_cast<size_t>(count) * sizeof known_[0]);
 }
 
-// A row counts as the same when every cell was drawn and none changed.
-bool CellScreen::row_unchanged(int row) const {
-    for (bool known : known_[row])
-        if (!known) return false;
-    return std::memcmp(shown_[row], grid_[row], sizeof grid_[row]) == 0;
+bool CellScreen::changed(int row, int col) const {
+    return !known_[row][col] || shown_[row][col].ch != grid_[row][col].ch ||
+           shown_[row][col].attr != grid_[row][col].attr;
 }
 
-void CellScreen::draw_row(int row) {
-    if (row_unchanged(row)) return;  // after a scroll, all but the new row
-    for (int col = 0; col < SCREEN_COLUMNS; ++col) {
-        const Cell& cell = grid_[row][col];
-        if (known_[row][col] && shown_[row][col].ch == cell.ch && shown_[row][col].attr == cell.attr) continue;
-        draw_cell(row, col, cell);
-        shown_[row][col] = cell;
-        known_[row][col] = true;
-    }
-}
-
-void CellScreen::draw_cell(int row, int col, const Cell& cell) {
+// The changed cells of a row in runs; a run takes in short stretches of unchanged cells.
+void CellScreen::draw_row(int row, std::string& out) {
     const int y = row + origin_y_;
-    const int x = col + origin_x_;
-    if (y < 0 || y >= LINES || x >= COLS) return;
-    palette::Look look = palette::look_for(cell.attr, colours_);
-    attr_t attributes = A_NORMAL;
-    if (look.bold) attributes |= A_BOLD;
-    if (look.blink) attributes |= A_BLINK;
-    if (look.reverse) attributes |= A_REVERSE;
-    short pair = look.foreground >= 0 ? pair_for(look.foreground, look.background) : 0;
-    if (utf8_) {
-        wchar_t text[2] = {static_cast<wchar_t>(cp437_to_unicode(cell.ch)), L'\0'};
-        cchar_t c;
-        setcchar(&c, text, attributes, pair, nullptr);
-        mvwadd_wch(stdscr, y, x, &c);
-    } else {
-        auto ch = static_cast<chtype>(static_cast<unsigned char>(glyphs::ascii(cell.ch)));
-        mvwaddch(stdscr, y, x, ch | attributes | static_cast<chtype>(COLOR_PAIR(pair)));
+    if (y < 0 || y >= rows_) return;
+    // The terminal's last cell scrolls it when written, on a terminal that wraps at once.
+    const bool last_cell_wraps =
+        y == rows_ - 1 && origin_x_ + SCREEN_COLUMNS == columns_ && caps_.auto_margins && !caps_.late_wrap;
+    const int end = last_cell_wraps ? SCREEN_COLUMNS - 1 : SCREEN_COLUMNS;
+    int col = 0;
+    while (col < end) {
+        if (!changed(row, col)) {
+            ++col;
+            continue;
+        }
+        int run_end = col + 1;
+        for (int next = run_end; next < end && next - run_end < WRITE_THROUGH_GAP; ++next)
+            if (changed(row, next)) run_end = next + 1;
+        move_to(y, col + origin_x_, out);
+        for (; col < run_end; ++col) put_cell(row, col, out);
     }
+    if (last_cell_wraps && changed(row, SCREEN_COLUMNS - 1)) draw_last_cell(row, out);
 }
 
-// Colour pairs are made as the screen first needs them.
-short CellScreen::pair_for(int foreground, int background) {
-    if (foreground < 0 || foreground > 15 || background < 0 || background > 7) return 0;
-    short& pair = pairs_[foreground][background];
-    if (pair == 0 && next_pair_ < COLOR_PAIRS && next_pair_ < 256) {
-        pair = static_cast<short>(next_pair_++);
-        init_pair(pair, static_cast<short>(foreground), static_cast<short>(background));
-    }
-    return pair;
+// The last cell of a terminal that scrolls when it is written: the cell written one to the
+// left and pushed into place by inserting a blank before it, then its left neighbour written
+// again. Without insertion it is left as it is.
+void CellScreen::draw_last_cell(int row, std::string& out) {
+    const std::string insert =
+        !caps_.ich1.empty() ? caps_.ich1 : terminfo::with_parameters(caps_.ich, 1);
+    if (insert.empty()) return;
+    const int y = row + origin_y_;
+    const int x = origin_x_ + SCREEN_COLUMNS - 2;
+    move_to(y, x, out);
+    put_cell(row, SCREEN_COLUMNS - 1, out);
+    shown_[row][SCREEN_COLUMNS - 1] = grid_[row][SCREEN_COLUMNS - 1];
+    move_to(y, x, out);
+    out += insert;
+    put_cell(row, SCREEN_COLUMNS - 2, out);
+}
+
+void CellScreen::move_to(int y, int x, std::string& out) {
+    if (y == at_y_ && x == at_x_) return;
+    out += terminfo::with_parameters(caps_.cup, y, x);
+    at_y_ = y;
+    at_x_ = x;
+}
+
+// The grid's cell written where the cursor is; the cursor steps right (its place is not known
+// after the last column).
+void CellScreen::put_cell(int row, int col, std::string& out) {
+    const Cell& cell = grid_[row][col];
+    set_pen(looks_[cell.attr], out);
+    out += glyphs_[cell.ch];
+    shown_[row][col] = cell;
+    known_[row][col] = true;
+    if (at_x_ >= 0) ++at_x_;
+    if (at_x_ >= columns_) at_y_ = at_x_ = -1;
+}
+
+// Attributes are sent only when they change; one that goes off needs them all reset.
+void CellScreen::set_pen(const palette::Look& look, std::string& out) {
+    if (pen_known_ && same_look(look, pen_)) return;
+    if (!pen_known_ || (pen_.bold && !look.bold) || (pen_.blink && !look.blink) || (pen_.reverse && !look.reverse))
+        reset_pen(out);
+    if (look.bold && !pen_.bold) out += caps_.bold;
+    if (look.blink && !pen_.blink) out += caps_.blink;
+    if (look.reverse && !pen_.reverse) out += caps_.rev;
+    if (look.foreground >= 0 && look.foreground != pen_.foreground) out += foregrounds_[look.foreground];
+    if (look.background >= 0 && look.background != pen_.background) out += backgrounds_[look.background];
+    pen_ = look;
+}
+
+void CellScreen::reset_pen(std::string& out) {
+    out += caps_.sgr0;
+    pen_ = palette::Look{};  // no attributes, the terminal's own colours
+    pen_known_ = true;
 }
 
 }  // namespace morvel
