@@ -11,7 +11,7 @@ namespace morvel {
 namespace {
 
 // Unchanged cells between two changed ones are written through when there are at most this
-// many: fewer bytes than a cursor motion.
+// many and they need no change of attributes: fewer bytes than a cursor motion.
 constexpr int WRITE_THROUGH_GAP = 4;
 
 bool same_look(const palette::Look& a, const palette::Look& b) {
@@ -205,8 +205,13 @@ void CellScreen::draw_row(int row, std::string& out) {
             continue;
         }
         int run_end = col + 1;
-        for (int next = run_end; next < end && next - run_end < WRITE_THROUGH_GAP; ++next)
-            if (changed(row, next)) run_end = next + 1;
+        for (int next = run_end; next < end && next - run_end < WRITE_THROUGH_GAP; ++next) {
+            if (changed(row, next)) {
+                run_end = next + 1;
+            } else if (grid_[row][next].attr != grid_[row][run_end - 1].attr) {
+                break;
+            }
+        }
         move_to(y, col + origin_x_, out);
         for (; col < run_end; ++col) put_cell(row, col, out);
     }
