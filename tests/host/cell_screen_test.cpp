@@ -73,6 +73,7 @@ public:
         }
     }
 
+    bool region_is_whole() const { return top_ == 0 && bottom_ == rows_ - 1; }
     const ModelCell& at(int row, int col) const { return cells_[static_cast<size_t>(row)][static_cast<size_t>(col)]; }
     int y = 0, x = 0;
     int glyphs = 0, moves = 0, pens = 0, regions = 0, scrolls = 0, clears = 0;
@@ -442,6 +443,33 @@ TEST(CellScreen, WithoutAScrollRegionTheWindowIsRewritten) {
     EXPECT_EQ(term.regions, regions);
     EXPECT_EQ(term.scrolls, scrolls);
     expect_shows(term, screen, SCREEN_ROWS, SCREEN_COLUMNS, caps.colours, false, "after a scroll without csr");
+}
+
+// The scroll region is the whole terminal again after every update, through resizes: the
+// shell gets its terminal without one.
+TEST(CellScreen, ScrollRegionIsGivenBackAfterEveryUpdate) {
+    const terminfo::Capabilities caps = token_capabilities();
+    CellScreen cells;
+    cells.start(caps, false, SCREEN_ROWS, SCREEN_COLUMNS);
+    Screen s = game_screen();
+    std::string out;
+    struct Size {
+        int rows, columns;
+    };
+    for (const Size size : {Size{25, 80}, Size{30, 100}, Size{26, 80}, Size{25, 80}}) {
+        cells.resize(size.rows, size.columns, out);
+        ModelTerminal term(size.rows, size.columns, caps);
+        for (int line = 0; line < 3; ++line) {
+            scroll_window(s, 1);
+            write_text(s, 23, 1, "Line " + std::to_string(line), 0x0F);
+            cells.show(s, out);
+            presented(s);
+            term.play(out);
+            out.clear();
+            EXPECT_TRUE(term.region_is_whole()) << size.columns << "x" << size.rows << ", line " << line;
+            expect_shows(term, s, size.rows, size.columns, caps.colours, false, "after a scroll");
+        }
+    }
 }
 
 // A terminal too small: one line with its size in its middle; at the size again, the game.

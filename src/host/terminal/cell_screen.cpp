@@ -41,6 +41,7 @@ void CellScreen::start(const terminfo::Capabilities& capabilities, bool utf8, in
         foregrounds_[colour] = colour < caps_.colours ? terminfo::with_parameters(caps_.setaf, colour) : "";
     for (int colour = 0; colour < 8; ++colour)
         backgrounds_[colour] = colour < caps_.colours ? terminfo::with_parameters(caps_.setab, colour) : "";
+    forget_motions();
     lay_out();
     full_redraw_ = true;
 }
@@ -73,9 +74,17 @@ bool CellScreen::top_row_blank() const {
 
 void CellScreen::lay_out() {
     const bool hide_top = rows_ == SCREEN_ROWS - 1 && top_row_blank();
+    const int was_x = origin_x_, was_y = origin_y_;
     too_small_ = columns_ < SCREEN_COLUMNS || (rows_ < SCREEN_ROWS && !hide_top);
     origin_x_ = too_small_ ? 0 : (columns_ - SCREEN_COLUMNS) / 2;
     origin_y_ = too_small_ ? 0 : hide_top ? -1 : (rows_ - SCREEN_ROWS) / 2;
+    if (origin_x_ != was_x || origin_y_ != was_y) forget_motions();
+}
+
+void CellScreen::forget_motions() {
+    for (auto& row : motions_)
+        for (std::string& motion : row) motion.clear();
+    for (Region& r : regions_) r = Region{};
 }
 
 void CellScreen::show(const Screen& shown_screen, std::string& out) {
@@ -150,6 +159,7 @@ void CellScreen::redraw_all(std::string& out) {
     out += caps_.clear;
     at_y_ = at_x_ = -1;
     std::memset(known_, 0, sizeof known_);
+    std::memset(row_known_, 0, sizeof row_known_);
     for (int row = 0; row < SCREEN_ROWS; ++row) draw_row(row, out);
     out += caps_.cnorm;
     const int y = cursor_y_ + origin_y_;
@@ -170,19 +180,31 @@ void CellScreen::scroll_shown(int top, int bottom, int count, std::string& out) 
     // The blank rows that come in take the background in force; beside a centred grid they
     // must be the terminal's own.
     if (columns_ > SCREEN_COLUMNS) reset_pen(out);
-    out += terminfo::with_parameters(caps_.csr, first, last);
+    out += region(first, last);
     out += terminfo::with_parameters(caps_.cup, last, origin_x_);
     if (caps_.indn.empty() || (count == 1 && !caps_.ind.empty())) {
         for (int i = 0; i < count; ++i) out += caps_.ind;
     } else {
         out += terminfo::with_parameters(caps_.indn, count);
     }
-    out += terminfo::with_parameters(caps_.csr, 0, rows_ - 1);
+    out += region(0, rows_ - 1);
     at_y_ = at_x_ = -1;  // setting the region moves the cursor
     const size_t moved_rows = static_cast<size_t>(height - count);
     std::memmove(&shown_[top], &shown_[top + count], moved_rows * sizeof shown_[0]);
     std::memmove(&known_[top], &known_[top + count], moved_rows * sizeof known_[0]);
     std::memset(&known_[bottom - count + 1], 0, static_cast<size_t>(count) * sizeof known_[0]);
+    std::memmove(&row_known_[top], &row_known_[top + count], moved_rows * sizeof row_known_[0]);
+    std::memset(&row_known_[bottom - count + 1], 0, static_cast<size_t>(count) * sizeof row_known_[0]);
+}
+
+const std::string& CellScreen::region(int first, int last) {
+    Region& r = regions_[first == 0 && last == rows_ - 1 ? 1 : 0];
+    if (r.first != first || r.last != last) {
+        r.first = first;
+        r.last = last;
+        r.bytes = terminfo::with_parameters(caps_.csr, first, last);
+    }
+    return r.bytes;
 }
 
 bool CellScreen::changed(int row, int col) const {
@@ -194,6 +216,8 @@ bool CellScreen::changed(int row, int col) const {
 void CellScreen::draw_row(int row, std::string& out) {
     const int y = row + origin_y_;
     if (y < 0 || y >= rows_) return;
+    // After a scroll every row of the window is marked: most are as the terminal shows them.
+    if (row_known_[row] && std::memcmp(shown_[row], grid_[row], sizeof grid_[row]) == 0) return;
     // The terminal's last cell scrolls it when written, on a terminal that wraps at once.
     const bool last_cell_wraps =
         y == rows_ - 1 && origin_x_ + SCREEN_COLUMNS == columns_ && caps_.auto_margins && !caps_.late_wrap;
@@ -216,6 +240,7 @@ void CellScreen::draw_row(int row, std::string& out) {
         for (; col < run_end; ++col) put_cell(row, col, out);
     }
     if (last_cell_wraps && changed(row, SCREEN_COLUMNS - 1)) draw_last_cell(row, out);
+    row_known_[row] = !last_cell_wraps || known_[row][SCREEN_COLUMNS - 1];
 }
 
 // The last cell of a terminal that scrolls when it is written: the cell written one to the
@@ -237,7 +262,14 @@ void CellScreen::draw_last_cell(int row, std::string& out) {
 
 void CellScreen::move_to(int y, int x, std::string& out) {
     if (y == at_y_ && x == at_x_) return;
-    out += terminfo::with_parameters(caps_.cup, y, x);
+    const int row = y - origin_y_, col = x - origin_x_;
+    if (row >= 0 && row < SCREEN_ROWS && col >= 0 && col < SCREEN_COLUMNS) {
+        std::string& motion = motions_[row][col];
+        if (motion.empty()) motion = terminfo::with_parameters(caps_.cup, y, x);
+        out += motion;
+    } else {
+        out += terminfo::with_parameters(caps_.cup, y, x);
+    }
     at_y_ = y;
     at_x_ = x;
 }

@@ -46,6 +46,8 @@ private:
     void draw_last_cell(int row, std::string& out);
     bool changed(int row, int col) const;
     void move_to(int y, int x, std::string& out);
+    const std::string& region(int first, int last);
+    void forget_motions();
     void put_cell(int row, int col, std::string& out);
     void set_pen(const palette::Look& look, std::string& out);
     void reset_pen(std::string& out);
@@ -61,6 +63,14 @@ private:
     std::string glyphs_[256];
     std::string foregrounds_[16];
     std::string backgrounds_[8];
+    // The cursor motions to the grid's cells, filled in as first needed for the layout now, and
+    // the last two scroll regions set (the window's and the whole terminal's).
+    std::string motions_[SCREEN_ROWS][SCREEN_COLUMNS];
+    struct Region {
+        int first = -1, last = -1;
+        std::string bytes;
+    };
+    Region regions_[2];
 
     Cell grid_[SCREEN_ROWS][SCREEN_COLUMNS];
     int cursor_x_ = 0;
@@ -69,6 +79,7 @@ private:
     // (-1: not known) and the attributes in force.
     Cell shown_[SCREEN_ROWS][SCREEN_COLUMNS];
     bool known_[SCREEN_ROWS][SCREEN_COLUMNS] = {};
+    bool row_known_[SCREEN_ROWS] = {};  // every cell of the row known
     int at_y_ = -1;
     int at_x_ = -1;
     palette::Look pen_;
