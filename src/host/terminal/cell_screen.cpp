@@ -61,6 +61,7 @@ void CellScreen::leave(std::string& out) {
     out += caps_.rmcup;
     at_y_ = at_x_ = -1;
     pen_known_ = false;
+    pen_attribute_ = -1;
     full_redraw_ = true;
 }
 
@@ -181,11 +182,14 @@ void CellScreen::scroll_shown(int top, int bottom, int count, std::string& out) 
     // must be the terminal's own.
     if (columns_ > SCREEN_COLUMNS) reset_pen(out);
     out += region(first, last);
-    out += terminfo::with_parameters(caps_.cup, last, origin_x_);
+    at_y_ = at_x_ = -1;  // setting the region moves the cursor
+    move_to(last, origin_x_, out);
     if (caps_.indn.empty() || (count == 1 && !caps_.ind.empty())) {
         for (int i = 0; i < count; ++i) out += caps_.ind;
     } else {
-        out += terminfo::with_parameters(caps_.indn, count);
+        std::string& lines = scrolls_[count];
+        if (lines.empty()) lines = terminfo::with_parameters(caps_.indn, count);
+        out += lines;
     }
     out += region(0, rows_ - 1);
     at_y_ = at_x_ = -1;  // setting the region moves the cursor
@@ -278,7 +282,10 @@ void CellScreen::move_to(int y, int x, std::string& out) {
 // after the last column).
 void CellScreen::put_cell(int row, int col, std::string& out) {
     const Cell& cell = grid_[row][col];
-    set_pen(looks_[cell.attr], out);
+    if (cell.attr != pen_attribute_) {
+        set_pen(looks_[cell.attr], out);
+        pen_attribute_ = cell.attr;
+    }
     out += glyphs_[cell.ch];
     shown_[row][col] = cell;
     known_[row][col] = true;
@@ -303,6 +310,7 @@ void CellScreen::reset_pen(std::string& out) {
     out += caps_.sgr0;
     pen_ = palette::Look{};  // no attributes, the terminal's own colours
     pen_known_ = true;
+    pen_attribute_ = -1;
 }
 
 }  // namespace morvel

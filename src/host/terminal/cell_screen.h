@@ -71,6 +71,7 @@ private:
         std::string bytes;
     };
     Region regions_[2];
+    std::string scrolls_[SCREEN_ROWS];  // indn for each count of lines
 
     Cell grid_[SCREEN_ROWS][SCREEN_COLUMNS];
     int cursor_x_ = 0;
@@ -84,6 +85,7 @@ private:
     int at_x_ = -1;
     palette::Look pen_;
     bool pen_known_ = false;
+    int pen_attribute_ = -1;  // the attribute byte whose look is in force, -1: another
 
     int origin_x_ = 0;  // the terminal's column and row of the grid's cell (0, 0)
     int origin_y_ = 0;
