@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The real morvel in tmux shows what the headless host shows for the same keys, cell for cell
-and colour for colour: after walks and looks that scroll the window many times, help, Alt+5,
+and colour for colour (a blank shows only its background): after walks and looks that scroll the window many times, help, Alt+5,
 and resizes to a terminal too small, a larger one (the game centred), 80x24 (row 0 left out)
 and back. Played on a terminal of 256 colours, one of eight, and one without a scroll region
 that wraps at its last column at once (TERM=ansi).
@@ -61,8 +61,11 @@ def expected_screens(script_program, world, play, lines):
     return screens
 
 
+NOTHING = (None, None, False, False, False)  # the terminal's own colours, no attributes
+
+
 def look(attr, colours):
-    """What a PC attribute is on a terminal: (foreground, background, bold, blink)."""
+    """What a PC attribute is on a terminal: (foreground, background, bold, blink, reverse)."""
     fg, bg = attr & 0x0F, (attr >> 4) & 0x07
     foreground = ANSI_OF_PC[fg & 7]
     bold = False
@@ -71,12 +74,19 @@ def look(attr, colours):
             foreground += 8
         else:
             bold = True
-    return (foreground, ANSI_OF_PC[bg], bold, bool(attr & 0x80))
+    return (foreground, ANSI_OF_PC[bg], bold, bool(attr & 0x80), False)
+
+
+def alike(shown, wanted):
+    """Two cells look the same: a blank shows only its background and reverse video."""
+    if shown[0] == " " and wanted[0] == " ":
+        return shown[1][1] == wanted[1][1] and shown[1][4] == wanted[1][4]
+    return shown == wanted
 
 
 def parse_capture(text, width, height):
     """capture-pane -e as rows of cells: (glyph, (foreground, background, bold, blink))."""
-    state = {"fg": None, "bg": None, "bold": False, "blink": False}
+    state = {"fg": None, "bg": None, "bold": False, "blink": False, "reverse": False}
     rows = []
     for line in text.split("\n")[:height]:
         cells = []
@@ -87,11 +97,11 @@ def parse_capture(text, width, height):
                 apply_sgr(state, m.group(1))
                 i = m.end()
                 continue
-            cells.append((line[i], (state["fg"], state["bg"], state["bold"], state["blink"])))
+            cells.append((line[i], (state["fg"], state["bg"], state["bold"], state["blink"], state["reverse"])))
             i += 1
-        cells += [(" ", (None, None, False, False))] * (width - len(cells))
+        cells += [(" ", NOTHING)] * (width - len(cells))
         rows.append(cells)
-    rows += [[(" ", (None, None, False, False))] * width] * (height - len(rows))
+    rows += [[(" ", NOTHING)] * width] * (height - len(rows))
     return rows
 
 
@@ -101,11 +111,15 @@ def apply_sgr(state, params):
     while i < len(numbers):
         n = numbers[i]
         if n == 0:
-            state.update(fg=None, bg=None, bold=False, blink=False)
+            state.update(fg=None, bg=None, bold=False, blink=False, reverse=False)
         elif n == 1:
             state["bold"] = True
         elif n == 5:
             state["blink"] = True
+        elif n == 7:
+            state["reverse"] = True
+        elif n == 27:
+            state["reverse"] = False
         elif n == 22:
             state["bold"] = False
         elif n == 25:
@@ -129,40 +143,56 @@ def apply_sgr(state, params):
 
 
 class Pane:
+    """The game in a tmux pane (the terminal under test), seen through a client of that tmux
+    attached in a pane of a second tmux: what the first one shows is read from the second, where
+    blanks it made in a background colour (bce) are cells like any other."""
+
     def __init__(self, work, play, morvel, term):
-        self.socket = os.path.join(work, "tmux.sock")
         conf = os.path.join(work, "tmux.conf")
         with open(conf, "w") as f:
             f.write("set -g default-terminal tmux-256color\nset -g status off\nset -g escape-time 0\n"
                     "set -g history-limit 0\n")
-        self.base = ["tmux", "-S", self.socket, "-f", conf]
+        self.inner = ["tmux", "-S", os.path.join(work, "inner.sock"), "-f", conf]
+        self.outer = ["tmux", "-S", os.path.join(work, "outer.sock"), "-f", conf]
         self.width, self.height = COLUMNS, ROWS
-        self.tmux("new-session", "-d", "-s", "e2e", "-x", "80", "-y", "25", "-c", play,
-                  "env", "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "TERM=" + term, morvel)
+        self.run(self.inner, "new-session", "-d", "-s", "e2e", "-x", "80", "-y", "25", "-c", play,
+                 "env", "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "TERM=" + term, morvel)
+        self.run(self.outer, "new-session", "-d", "-s", "view", "-x", "80", "-y", "25",
+                 "env", "TERM=tmux-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8", *self.inner, "attach", "-t", "e2e")
 
-    def tmux(self, *args):
-        return subprocess.run(self.base + list(args), capture_output=True, text=True, check=True).stdout
+    @staticmethod
+    def run(tmux, *args):
+        return subprocess.run(tmux + list(args), capture_output=True, text=True, check=True).stdout
+
+    def text(self):
+        return self.run(self.inner, "capture-pane", "-p", "-t", "e2e")
 
     def keys(self, keys):
-        self.tmux("send-keys", "-t", "e2e", *keys)
+        self.run(self.inner, "send-keys", "-t", "e2e", *keys)
 
     def resize(self, width, height):
         self.width, self.height = width, height
-        self.tmux("resize-window", "-t", "e2e", "-x", str(width), "-y", str(height))
+        self.run(self.outer, "resize-window", "-t", "view", "-x", str(width), "-y", str(height))
 
     def capture(self):
-        text = self.tmux("capture-pane", "-p", "-e", "-N", "-t", "e2e")
-        cursor = tuple(int(n) for n in self.tmux("display", "-p", "-t", "e2e", "#{cursor_x},#{cursor_y}").split(","))
-        return parse_capture(text, self.width, self.height), cursor
+        text = self.run(self.outer, "capture-pane", "-p", "-e", "-N", "-t", "view")
+        cursor = self.run(self.inner, "display", "-p", "-t", "e2e", "#{cursor_x},#{cursor_y},#{window_width}")
+        x, y, width = (int(n) for n in cursor.split(","))
+        if width != self.width:  # the first tmux has not taken the new size yet
+            return None, None
+        return parse_capture(text, self.width, self.height), (x, y)
 
     def close(self):
-        subprocess.run(self.base + ["kill-server"], capture_output=True)
+        for tmux in (self.outer, self.inner):
+            subprocess.run(tmux + ["kill-server"], capture_output=True)
 
 
 def differences(pane, screen, colours):
     """What the pane shows that the headless screen does not, at the game's place in the pane."""
     cells, attrs, cursor = screen
     shown, shown_cursor = pane.capture()
+    if shown is None:
+        return ["the size is not taken yet"]
     if pane.width < COLUMNS or pane.height < ROWS - 1:
         request = "Please make the terminal at least 80x24 (it is %dx%d now)" % (pane.width, pane.height)
         text = ["".join(ch for ch, _ in row) for row in shown]
@@ -178,8 +208,8 @@ def differences(pane, screen, colours):
                 if (row, col) >= CLOCK and row == CLOCK[0] and col < COLUMNS - 1:
                     glyph = shown[y][x][0]  # the clock's digits differ; its colours do not
             else:
-                glyph, want = " ", (None, None, False, False)
-            if shown[y][x] != (glyph, want):
+                glyph, want = " ", NOTHING
+            if not alike(shown[y][x], (glyph, want)):
                 wrong.append("row %d column %d: %r, wanted %r" % (y, x, shown[y][x], (glyph, want)))
     want_cursor = (cursor[0] + left, max(cursor[1] + top, 0))
     if shown_cursor != want_cursor:
@@ -194,7 +224,7 @@ def settle(pane, screen, colours, what, seconds=15):
         if not wrong:
             return
         if time.time() > end:
-            text = pane.tmux("capture-pane", "-p", "-t", "e2e")
+            text = pane.text()
             fail("%s: the pane differs from the headless screen (%d cells), first: %s\n%s" %
                  (what, len(wrong), "; ".join(wrong[:6]), text))
         time.sleep(0.05)
@@ -217,7 +247,7 @@ def play_on(term, colours, morvel, script_program, world):
             fail("the headless host gave %d screens for %d lines of keys" % (len(screens), len(steps)))
         pane = Pane(work, play, morvel, term)
         deadline = time.time() + 10
-        while "Press a key" not in pane.tmux("capture-pane", "-p", "-t", "e2e") and time.time() < deadline:
+        while "Press a key" not in pane.text() and time.time() < deadline:
             time.sleep(0.05)
         for number, (keys, line) in enumerate(steps):
             pane.keys(keys)

@@ -4,6 +4,7 @@
 // changes: one cursor motion a run, attributes only when they change, a scroll as a scroll.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -36,7 +37,9 @@ terminfo::Capabilities token_capabilities() {
     c.civis = "\x01h\x02";
     c.cnorm = "\x01s\x02";
     c.clear = "\x01" "C\x02";
+    c.el = "\x01" "e\x02";
     c.colours = 256;
+    c.back_colour_erase = true;
     c.auto_margins = true;
     c.late_wrap = true;
     return c;
@@ -52,8 +55,8 @@ bool same_look(const palette::Look& a, const palette::Look& b) {
            a.blink == b.blink && a.reverse == b.reverse;
 }
 
-// A terminal that understands the tokens, with the wrapping of `am` and `xenl`, and counts
-// what it was sent.
+// A terminal that understands the tokens, with the wrapping of `am` and `xenl`, blanking in the
+// background in force with `bce` (else in its own colours), and counts what it was sent.
 class ModelTerminal {
 public:
     ModelTerminal(int rows, int columns, const terminfo::Capabilities& caps)
@@ -74,9 +77,21 @@ public:
     }
 
     bool region_is_whole() const { return top_ == 0 && bottom_ == rows_ - 1; }
+    // A new size keeps the cells that still fit and the attributes in force; the scroll region
+    // becomes the whole terminal.
+    void resize(int rows, int columns) {
+        cells_.resize(static_cast<size_t>(rows));
+        for (auto& row : cells_) row.resize(static_cast<size_t>(columns));
+        rows_ = rows;
+        columns_ = columns;
+        top_ = 0;
+        bottom_ = rows - 1;
+        y = std::min(y, rows - 1);
+        x = std::min(x, columns - 1);
+    }
     const ModelCell& at(int row, int col) const { return cells_[static_cast<size_t>(row)][static_cast<size_t>(col)]; }
     int y = 0, x = 0;
-    int glyphs = 0, moves = 0, pens = 0, regions = 0, scrolls = 0, clears = 0;
+    int glyphs = 0, moves = 0, pens = 0, regions = 0, scrolls = 0, clears = 0, erases = 0;
 
 private:
     void token(const std::string& t) {
@@ -95,17 +110,27 @@ private:
             case 'f': pen_.foreground = a; ++pens; break;
             case 'g': pen_.background = a; ++pens; break;
             case 'C':
-                for (auto& row : cells_) row.assign(static_cast<size_t>(columns_), ModelCell{});
+                for (auto& row : cells_) row.assign(static_cast<size_t>(columns_), blank());
                 y = x = 0;
                 ++clears;
+                break;
+            case 'e':
+                for (int col = x; col < columns_; ++col) cells_[static_cast<size_t>(y)][static_cast<size_t>(col)] = blank();
+                ++erases;
                 break;
             default: break;  // the full screen, the cursor's visibility
         }
     }
 
+    ModelCell blank() const {
+        ModelCell cell;
+        if (caps_.back_colour_erase) cell.look.background = pen_.background;
+        return cell;
+    }
+
     void scroll_up() {
         cells_.erase(cells_.begin() + top_);
-        cells_.insert(cells_.begin() + bottom_, std::vector<ModelCell>(static_cast<size_t>(columns_)));
+        cells_.insert(cells_.begin() + bottom_, std::vector<ModelCell>(static_cast<size_t>(columns_), blank()));
     }
 
     void line_feed() {
@@ -120,7 +145,7 @@ private:
     void insert(int n) {
         auto& row = cells_[static_cast<size_t>(y)];
         for (int i = 0; i < n; ++i) {
-            row.insert(row.begin() + x, ModelCell{});
+            row.insert(row.begin() + x, blank());
             row.pop_back();
         }
     }
@@ -214,7 +239,11 @@ void expect_shows(const ModelTerminal& term, const Screen& s, int rows, int colu
             const char want = inside ? glyphs::ascii(s.cells[row][col].ch) : ' ';
             const palette::Look look = inside ? palette::look_for(s.cells[row][col].attr, colours) : palette::Look{};
             const ModelCell& got = term.at(y, x);
-            if (got.ch != want || !same_look(got.look, look)) {
+            // A blank shows only its background (and reverse video).
+            const bool alike = got.ch == ' ' && want == ' '
+                                   ? got.look.background == look.background && got.look.reverse == look.reverse
+                                   : got.ch == want && same_look(got.look, look);
+            if (!alike) {
                 ADD_FAILURE() << where << ": terminal cell " << y << "," << x << " shows '" << got.ch << "' fg "
                               << got.look.foreground << " bg " << got.look.background << ", wanted '" << want
                               << "' fg " << look.foreground << " bg " << look.background;
@@ -230,21 +259,22 @@ void expect_shows(const ModelTerminal& term, const Screen& s, int rows, int colu
 struct Terminal {
     const char* name;
     int rows, columns;
-    bool csr, indn, am, xenl, ich;
+    bool csr, indn, am, xenl, ich, bce, el;
     int colours;
 };
 
 // Every kind of terminal the drawing must serve, and its sizes.
 const Terminal TERMINALS[] = {
-    {"xterm-like 80x25", 25, 80, true, true, true, true, false, 256},
-    {"xterm-like 100x30, centred", 30, 100, true, true, true, true, false, 256},
-    {"xterm-like 80x24, row 0 left out", 24, 80, true, true, true, true, false, 256},
-    {"one-line scrolls only (ind)", 25, 80, true, false, true, true, false, 8},
-    {"no scroll region: rows rewritten", 25, 80, false, true, true, false, true, 8},
-    {"wraps at once, with insertion", 25, 80, true, true, true, false, true, 16},
-    {"wraps at once, no insertion", 25, 80, true, true, true, false, false, 0},
-    {"no automatic margins", 25, 80, true, true, false, false, false, 0},
-    {"no colours 80x24", 24, 80, false, false, true, true, false, 0},
+    {"xterm-like 80x25", 25, 80, true, true, true, true, false, true, true, 256},
+    {"xterm-like 100x30, centred", 30, 100, true, true, true, true, false, true, true, 256},
+    {"xterm-like 80x24, row 0 left out", 24, 80, true, true, true, true, false, true, true, 256},
+    {"blanks in its own colours (no bce)", 25, 80, true, true, true, true, false, false, true, 256},
+    {"one-line scrolls only (ind)", 25, 80, true, false, true, true, false, false, true, 8},
+    {"no scroll region: rows rewritten", 25, 80, false, true, true, false, true, true, true, 8},
+    {"wraps at once, with insertion", 25, 80, true, true, true, false, true, true, false, 16},
+    {"wraps at once, no insertion", 25, 80, true, true, true, false, false, false, true, 0},
+    {"no automatic margins", 25, 80, true, true, false, false, false, false, false, 0},
+    {"no colours 80x24", 24, 80, false, false, true, true, false, false, true, 0},
 };
 
 terminfo::Capabilities capabilities_of(const Terminal& t) {
@@ -252,6 +282,8 @@ terminfo::Capabilities capabilities_of(const Terminal& t) {
     if (!t.csr) c.csr.clear();
     if (!t.indn) c.indn.clear();
     if (!t.ich) c.ich.clear();
+    if (!t.el) c.el.clear();
+    c.back_colour_erase = t.bce;
     c.auto_margins = t.am;
     c.late_wrap = t.xenl;
     c.colours = t.colours;
@@ -385,18 +417,22 @@ TEST_F(CellScreenCost, ChangedCellsInRunsWithAttributesOnlyWhenTheyChange) {
 TEST_F(CellScreenCost, AWindowScrollIsAScrollAndTheNewRow) {
     struct Case {
         const char* what;
-        bool indn;
+        bool indn, bce;
         int count;
         int scroll_tokens;
+        int most_glyphs;  // the new text alone where the scroll blanks in the window's colours
     };
     const Case cases[] = {
-        {"one line", true, 1, 1},
-        {"three lines with indn", true, 3, 1},
-        {"three lines with ind", false, 3, 3},
+        {"one line", true, true, 1, 1, 3},
+        {"three lines with indn", true, true, 3, 1, 3},
+        {"three lines with ind", false, true, 3, 3, 3},
+        {"one line, blanked in the terminal's own colours", true, false, 1, 1, SCREEN_COLUMNS},
+        {"three lines, blanked in the terminal's own colours", true, false, 3, 1, 3 * SCREEN_COLUMNS},
     };
     for (const Case& c : cases) {
         terminfo::Capabilities caps = token_capabilities();
         if (!c.indn) caps.indn.clear();
+        caps.back_colour_erase = c.bce;
         CellScreen scrolling;
         scrolling.start(caps, false, SCREEN_ROWS, SCREEN_COLUMNS);
         Screen screen = game_screen();
@@ -416,7 +452,7 @@ TEST_F(CellScreenCost, AWindowScrollIsAScrollAndTheNewRow) {
         update.play(bytes);
         EXPECT_EQ(update.regions, 2) << c.what << ": the region set and reset";
         EXPECT_EQ(update.scrolls, c.scroll_tokens) << c.what;
-        EXPECT_LE(update.glyphs, c.count * SCREEN_COLUMNS) << c.what << ": only the new rows";
+        EXPECT_LE(update.glyphs, c.most_glyphs) << c.what << ": only the new rows";
         EXPECT_EQ(update.clears, 0) << c.what;
         term.play(bytes);
         expect_shows(term, screen, SCREEN_ROWS, SCREEN_COLUMNS, caps.colours, false, c.what);
@@ -456,9 +492,10 @@ TEST(CellScreen, ScrollRegionIsGivenBackAfterEveryUpdate) {
     struct Size {
         int rows, columns;
     };
+    ModelTerminal term(SCREEN_ROWS, SCREEN_COLUMNS, caps);
     for (const Size size : {Size{25, 80}, Size{30, 100}, Size{26, 80}, Size{25, 80}}) {
+        term.resize(size.rows, size.columns);
         cells.resize(size.rows, size.columns, out);
-        ModelTerminal term(size.rows, size.columns, caps);
         for (int line = 0; line < 3; ++line) {
             scroll_window(s, 1);
             write_text(s, 23, 1, "Line " + std::to_string(line), 0x0F);
@@ -467,7 +504,8 @@ TEST(CellScreen, ScrollRegionIsGivenBackAfterEveryUpdate) {
             term.play(out);
             out.clear();
             EXPECT_TRUE(term.region_is_whole()) << size.columns << "x" << size.rows << ", line " << line;
-            expect_shows(term, s, size.rows, size.columns, caps.colours, false, "after a scroll");
+            expect_shows(term, s, size.rows, size.columns, caps.colours, false,
+                         "after a scroll at " + std::to_string(size.columns) + "x" + std::to_string(size.rows));
         }
     }
 }

@@ -13,6 +13,8 @@ namespace {
 // Unchanged cells between two changed ones are written through when there are at most this
 // many and they need no change of attributes: fewer bytes than a cursor motion.
 constexpr int WRITE_THROUGH_GAP = 4;
+// A row's blank end is blanked with one erase when at least this many of its cells changed.
+constexpr int ERASE_AT_LEAST = 4;
 
 bool same_look(const palette::Look& a, const palette::Look& b) {
     return a.foreground == b.foreground && a.background == b.background && a.bold == b.bold &&
@@ -36,6 +38,7 @@ void CellScreen::start(const terminfo::Capabilities& capabilities, bool utf8, in
         } else {
             glyphs_[ch].assign(1, glyphs::ascii(static_cast<uint8_t>(ch)));
         }
+        blank_[ch] = glyphs_[ch] == " ";
     }
     for (int colour = 0; colour < 16; ++colour)
         foregrounds_[colour] = colour < caps_.colours ? terminfo::with_parameters(caps_.setaf, colour) : "";
@@ -154,13 +157,28 @@ void CellScreen::show_size_request(std::string& out) {
     full_redraw_ = true;
 }
 
-// Every cell drawn from the grid on a cleared terminal.
+// Every cell drawn from the grid on a cleared terminal. Where the grid covers the terminal it
+// is cleared in the colours of the grid's commonest blank, which then need not be written.
 void CellScreen::redraw_all(std::string& out) {
-    reset_pen(out);
-    out += caps_.clear;
-    at_y_ = at_x_ = -1;
+    int blanks[256] = {};
+    for (const auto& row : grid_)
+        for (const Cell& cell : row)
+            if (blank_[cell.ch]) ++blanks[cell.attr];
+    int commonest = 0;
+    for (int attribute = 1; attribute < 256; ++attribute)
+        if (blanks[attribute] > blanks[commonest]) commonest = attribute;
     std::memset(known_, 0, sizeof known_);
     std::memset(row_known_, 0, sizeof row_known_);
+    if (fills_terminal() && blanks_as(commonest)) {
+        put_pen(commonest, out);
+        out += caps_.clear;
+        for (int row = 0; row < SCREEN_ROWS; ++row)
+            if (row + origin_y_ >= 0) blank_row(row, 0, commonest);
+    } else {
+        reset_pen(out);
+        out += caps_.clear;
+    }
+    at_y_ = at_x_ = -1;
     for (int row = 0; row < SCREEN_ROWS; ++row) draw_row(row, out);
     out += caps_.cnorm;
     const int y = cursor_y_ + origin_y_;
@@ -178,9 +196,16 @@ void CellScreen::scroll_shown(int top, int bottom, int count, std::string& out) 
     const int first = top + origin_y_;
     const int last = bottom + origin_y_;
     if (first < 0 || last >= rows_) return;  // rows left out of the terminal are drawn, not scrolled
-    // The blank rows that come in take the background in force; beside a centred grid they
-    // must be the terminal's own.
-    if (columns_ > SCREEN_COLUMNS) reset_pen(out);
+    // The blank rows that come in take the background in force: the window's blank where the
+    // grid is as wide as the terminal (then they need not be written), else the terminal's own,
+    // as beside a centred grid.
+    const int blank = grid_[bottom][SCREEN_COLUMNS - 1].attr;
+    const bool blanked = fills_width() && blank_[grid_[bottom][SCREEN_COLUMNS - 1].ch] && blanks_as(blank);
+    if (blanked) {
+        put_pen(blank, out);
+    } else if (columns_ > SCREEN_COLUMNS) {
+        reset_pen(out);
+    }
     out += region(first, last);
     at_y_ = at_x_ = -1;  // setting the region moves the cursor
     move_to(last, origin_x_, out);
@@ -199,6 +224,39 @@ void CellScreen::scroll_shown(int top, int bottom, int count, std::string& out) 
     std::memset(&known_[bottom - count + 1], 0, static_cast<size_t>(count) * sizeof known_[0]);
     std::memmove(&row_known_[top], &row_known_[top + count], moved_rows * sizeof row_known_[0]);
     std::memset(&row_known_[bottom - count + 1], 0, static_cast<size_t>(count) * sizeof row_known_[0]);
+    if (blanked)
+        for (int row = bottom - count + 1; row <= bottom; ++row) blank_row(row, 0, blank);
+}
+
+// The terminal's cells of the row from `from` on are known to be blanks in the colours of the
+// attribute (the pen was set to it when they were blanked).
+void CellScreen::blank_row(int row, int from, int attribute) {
+    for (int col = from; col < SCREEN_COLUMNS; ++col) {
+        shown_[row][col] = Cell{' ', static_cast<uint8_t>(attribute)};
+        known_[row][col] = true;
+    }
+    if (from == 0) row_known_[row] = true;
+}
+
+// A blank shows only its background: blanks with the same background and reverse look alike.
+bool CellScreen::looks_same(const Cell& a, const Cell& b) const {
+    if (a.ch == b.ch && a.attr == b.attr) return true;
+    if (!blank_[a.ch] || !blank_[b.ch]) return false;
+    const palette::Look& x = looks_[a.attr];
+    const palette::Look& y = looks_[b.attr];
+    return x.background == y.background && x.reverse == y.reverse;
+}
+
+// Whether blanking with the pen set to the attribute leaves blanks that look like the
+// attribute's: the terminal blanks in the background in force (or has no colours) and the
+// attribute is not reverse video.
+bool CellScreen::blanks_as(int attribute) const {
+    return (caps_.back_colour_erase || caps_.colours == 0) && !looks_[attribute].reverse;
+}
+
+// The grid covers every cell of the terminal (80x25, or 80x24 without row 0).
+bool CellScreen::fills_terminal() const {
+    return fills_width() && ((rows_ == SCREEN_ROWS && origin_y_ == 0) || (rows_ == SCREEN_ROWS - 1 && origin_y_ == -1));
 }
 
 const std::string& CellScreen::region(int first, int last) {
@@ -212,8 +270,7 @@ const std::string& CellScreen::region(int first, int last) {
 }
 
 bool CellScreen::changed(int row, int col) const {
-    return !known_[row][col] || shown_[row][col].ch != grid_[row][col].ch ||
-           shown_[row][col].attr != grid_[row][col].attr;
+    return !known_[row][col] || !looks_same(shown_[row][col], grid_[row][col]);
 }
 
 // The changed cells of a row in runs; a run takes in short stretches of unchanged cells.
@@ -225,10 +282,21 @@ void CellScreen::draw_row(int row, std::string& out) {
     // The terminal's last cell scrolls it when written, on a terminal that wraps at once.
     const bool last_cell_wraps =
         y == rows_ - 1 && origin_x_ + SCREEN_COLUMNS == columns_ && caps_.auto_margins && !caps_.late_wrap;
-    const int end = last_cell_wraps ? SCREEN_COLUMNS - 1 : SCREEN_COLUMNS;
+    // A row that ends in blanks of one look has them blanked at once, where that leaves them
+    // looking right (the grid as wide as the terminal, for the blanking reaches its edge).
+    int tail = SCREEN_COLUMNS;
+    const Cell& last = grid_[row][SCREEN_COLUMNS - 1];
+    if (!caps_.el.empty() && fills_width() && blank_[last.ch] && blanks_as(last.attr)) {
+        while (tail > 0 && looks_same(grid_[row][tail - 1], last)) --tail;
+        int changes = 0;
+        for (int col = tail; col < SCREEN_COLUMNS; ++col) changes += changed(row, col) ? 1 : 0;
+        if (changes < ERASE_AT_LEAST) tail = SCREEN_COLUMNS;
+    }
+    const int end = tail < SCREEN_COLUMNS ? tail : last_cell_wraps ? SCREEN_COLUMNS - 1 : SCREEN_COLUMNS;
     int col = 0;
     while (col < end) {
         if (!changed(row, col)) {
+            shown_[row][col] = grid_[row][col];  // the same to see: kept as the grid has it
             ++col;
             continue;
         }
@@ -243,7 +311,15 @@ void CellScreen::draw_row(int row, std::string& out) {
         move_to(y, col + origin_x_, out);
         for (; col < run_end; ++col) put_cell(row, col, out);
     }
-    if (last_cell_wraps && changed(row, SCREEN_COLUMNS - 1)) draw_last_cell(row, out);
+    if (tail < SCREEN_COLUMNS) {
+        move_to(y, tail + origin_x_, out);
+        put_pen(last.attr, out);
+        out += caps_.el;
+        blank_row(row, tail, last.attr);
+    } else if (last_cell_wraps && changed(row, SCREEN_COLUMNS - 1)) {
+        draw_last_cell(row, out);
+    }
+    for (int c = tail; c < SCREEN_COLUMNS; ++c) shown_[row][c] = grid_[row][c];
     row_known_[row] = !last_cell_wraps || known_[row][SCREEN_COLUMNS - 1];
 }
 
@@ -282,15 +358,18 @@ void CellScreen::move_to(int y, int x, std::string& out) {
 // after the last column).
 void CellScreen::put_cell(int row, int col, std::string& out) {
     const Cell& cell = grid_[row][col];
-    if (cell.attr != pen_attribute_) {
-        set_pen(looks_[cell.attr], out);
-        pen_attribute_ = cell.attr;
-    }
+    put_pen(cell.attr, out);
     out += glyphs_[cell.ch];
     shown_[row][col] = cell;
     known_[row][col] = true;
     if (at_x_ >= 0) ++at_x_;
     if (at_x_ >= columns_) at_y_ = at_x_ = -1;
+}
+
+void CellScreen::put_pen(int attribute, std::string& out) {
+    if (attribute == pen_attribute_) return;
+    set_pen(looks_[attribute], out);
+    pen_attribute_ = attribute;
 }
 
 // Attributes are sent only when they change; one that goes off needs them all reset.

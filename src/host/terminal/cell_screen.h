@@ -45,10 +45,16 @@ private:
     void draw_row(int row, std::string& out);
     void draw_last_cell(int row, std::string& out);
     bool changed(int row, int col) const;
+    bool looks_same(const Cell& a, const Cell& b) const;
+    bool blanks_as(int attribute) const;
+    bool fills_width() const { return origin_x_ == 0 && columns_ == SCREEN_COLUMNS; }
+    bool fills_terminal() const;
+    void blank_row(int row, int from, int attribute);
     void move_to(int y, int x, std::string& out);
     const std::string& region(int first, int last);
     void forget_motions();
     void put_cell(int row, int col, std::string& out);
+    void put_pen(int attribute, std::string& out);
     void set_pen(const palette::Look& look, std::string& out);
     void reset_pen(std::string& out);
 
@@ -61,6 +67,7 @@ private:
     // What each attribute byte and each character is on this terminal, worked out once.
     palette::Look looks_[256];
     std::string glyphs_[256];
+    bool blank_[256] = {};  // the character shows as a blank
     std::string foregrounds_[16];
     std::string backgrounds_[8];
     // The cursor motions to the grid's cells, filled in as first needed for the layout now, and

@@ -79,12 +79,14 @@ Capabilities capabilities() {
     c.civis = capability("civis");
     c.cnorm = capability("cnorm");
     c.clear = capability("clear");
+    c.el = capability("el");
     // Colours only where both the foreground and the background can be set.
     c.colours = !c.setaf.empty() && !c.setab.empty() ? number("colors") : 0;
     c.size_rows = number("lines");
     c.size_columns = number("cols");
     c.auto_margins = tigetflag("am") > 0;
     c.late_wrap = tigetflag("xenl") > 0;
+    c.back_colour_erase = tigetflag("bce") > 0;
     return c;
 }
 

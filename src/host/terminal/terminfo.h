@@ -25,11 +25,13 @@ struct Capabilities {
     std::string smcup, rmcup;  // the screen of full-screen programs, and back
     std::string civis, cnorm;  // cursor hidden, shown
     std::string clear;         // the whole screen blank, the cursor at the top left
+    std::string el;            // the rest of the line blank
     int colours = 0;      // 0 where colours cannot be set
     int size_rows = 0;    // the size the description gives, 0 when it gives none
     int size_columns = 0;
     bool auto_margins = false;  // am: writing the last column moves to the next line
     bool late_wrap = false;     // xenl: ... only when the next character comes
+    bool back_colour_erase = false;  // bce: what is blanked takes the background in force
 };
 
 // The capabilities of the description load() made.
