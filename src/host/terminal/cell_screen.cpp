@@ -170,7 +170,7 @@ void CellScreen::redraw_all(std::string& out) {
     std::memset(known_, 0, sizeof known_);
     std::memset(row_known_, 0, sizeof row_known_);
     if (fills_terminal() && blanks_as(commonest)) {
-        put_pen(commonest, out);
+        pen_for_blanks(commonest, out);
         out += caps_.clear;
         for (int row = 0; row < SCREEN_ROWS; ++row)
             if (row + origin_y_ >= 0) blank_row(row, 0, commonest);
@@ -202,7 +202,7 @@ void CellScreen::scroll_shown(int top, int bottom, int count, std::string& out) 
     const int blank = grid_[bottom][SCREEN_COLUMNS - 1].attr;
     const bool blanked = fills_width() && blank_[grid_[bottom][SCREEN_COLUMNS - 1].ch] && blanks_as(blank);
     if (blanked) {
-        put_pen(blank, out);
+        pen_for_blanks(blank, out);
     } else if (columns_ > SCREEN_COLUMNS) {
         reset_pen(out);
     }
@@ -313,7 +313,7 @@ void CellScreen::draw_row(int row, std::string& out) {
     }
     if (tail < SCREEN_COLUMNS) {
         move_to(y, tail + origin_x_, out);
-        put_pen(last.attr, out);
+        pen_for_blanks(last.attr, out);
         out += caps_.el;
         blank_row(row, tail, last.attr);
     } else if (last_cell_wraps && changed(row, SCREEN_COLUMNS - 1)) {
@@ -370,6 +370,13 @@ void CellScreen::put_pen(int attribute, std::string& out) {
     if (attribute == pen_attribute_) return;
     set_pen(looks_[attribute], out);
     pen_attribute_ = attribute;
+}
+
+// Before blanking: what is blanked takes only the background in force, so the attributes are
+// left as they are when that is already the attribute's.
+void CellScreen::pen_for_blanks(int attribute, std::string& out) {
+    if (pen_known_ && !pen_.reverse && pen_.background == looks_[attribute].background) return;
+    put_pen(attribute, out);
 }
 
 // Attributes are sent only when they change; one that goes off needs them all reset.

@@ -55,6 +55,7 @@ private:
     void forget_motions();
     void put_cell(int row, int col, std::string& out);
     void put_pen(int attribute, std::string& out);
+    void pen_for_blanks(int attribute, std::string& out);
     void set_pen(const palette::Look& look, std::string& out);
     void reset_pen(std::string& out);
 
