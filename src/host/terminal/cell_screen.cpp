@@ -123,12 +123,7 @@ void CellScreen::show(const Screen& shown_screen, std::string& out) {
 void CellScreen::resize(int rows, int columns, std::string& out) {
     rows_ = rows;
     columns_ = columns;
-    lay_out();
-    if (too_small_) {
-        show_size_request(out);
-    } else {
-        redraw_all(out);
-    }
+    redraw(out);
 }
 
 void CellScreen::redraw(std::string& out) {
@@ -319,7 +314,8 @@ void CellScreen::draw_row(int row, std::string& out) {
     } else if (last_cell_wraps && changed(row, SCREEN_COLUMNS - 1)) {
         draw_last_cell(row, out);
     }
-    for (int c = tail; c < SCREEN_COLUMNS; ++c) shown_[row][c] = grid_[row][c];
+    for (int c = end; c < SCREEN_COLUMNS; ++c)
+        if (!changed(row, c)) shown_[row][c] = grid_[row][c];
     row_known_[row] = !last_cell_wraps || known_[row][SCREEN_COLUMNS - 1];
 }
 
@@ -334,7 +330,6 @@ void CellScreen::draw_last_cell(int row, std::string& out) {
     const int x = origin_x_ + SCREEN_COLUMNS - 2;
     move_to(y, x, out);
     put_cell(row, SCREEN_COLUMNS - 1, out);
-    shown_[row][SCREEN_COLUMNS - 1] = grid_[row][SCREEN_COLUMNS - 1];
     move_to(y, x, out);
     out += insert;
     put_cell(row, SCREEN_COLUMNS - 2, out);
