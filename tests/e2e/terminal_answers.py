@@ -6,6 +6,7 @@ restored; the keypad's application mode).
 
 usage: terminal_answers.py MORVEL WORLD_DIR
 """
+import codecs
 import fcntl
 import os
 import pty
@@ -49,12 +50,128 @@ def kitty_text(word):
 ENTER = kitty(13)
 
 
+class Screen:
+    """What a terminal of 80x25 shows after the bytes written to it, as text: the cursor motions,
+    scroll regions and scrolls, clearing and insertion; attributes and modes are left out. The
+    game writes only the cells that changed, so a line is read from the screen, not the stream."""
+
+    def __init__(self, rows=25, columns=80):
+        self.rows, self.columns = rows, columns
+        self.cells = [[" "] * columns for _ in range(rows)]
+        self.y = self.x = 0
+        self.top, self.bottom = 0, rows - 1
+        self.wrap_due = False
+        self.pending = ""
+        self.decoder = codecs.getincrementaldecoder("utf-8")("replace")
+
+    def lines(self):
+        return ["".join(row) for row in self.cells]
+
+    def feed(self, data):
+        self.pending += self.decoder.decode(data)
+        text, self.pending = self.pending, ""
+        i = 0
+        while i < len(text):
+            ch = text[i]
+            if ch == "\x1b":
+                end = self.escape(text, i)
+                if end is None:  # unfinished: kept for the next bytes
+                    self.pending = text[i:]
+                    return
+                i = end
+                continue
+            self.control(ch) if ch < " " else self.put(ch)
+            i += 1
+
+    def escape(self, text, i):
+        """Acts on the sequence at i; returns where it ends, None while it is unfinished."""
+        if i + 1 >= len(text):
+            return None
+        kind = text[i + 1]
+        if kind == "[":
+            m = re.compile(r"\[([0-9;?<>=]*)[ -/]*([@-~])").match(text, i + 1)
+            if m is None:
+                return None if re.fullmatch(r"\[[0-9;?<>= -/]*", text[i + 1:]) else i + 2
+            self.csi(m.group(1), m.group(2))
+            return m.end()
+        if kind in "P_]":  # strings up to ST (or BEL)
+            for end in (text.find("\x1b\\", i + 2), text.find("\a", i + 2)):
+                if end >= 0:
+                    return end + (2 if text[end] == "\x1b" else 1)
+            return None
+        if kind in "()":
+            return i + 3 if i + 2 < len(text) else None
+        return i + 2
+
+    def csi(self, params, final):
+        private = params.startswith(("?", ">", "<", "="))
+        numbers = [int(n) if n.isdigit() else 0 for n in params.lstrip("?<>=").split(";")] if params else []
+        first = numbers[0] if numbers else 0
+        if private:
+            return
+        if final in "Hf":
+            row = numbers[0] if numbers and numbers[0] else 1
+            col = numbers[1] if len(numbers) > 1 and numbers[1] else 1
+            self.y, self.x = min(row, self.rows) - 1, min(col, self.columns) - 1
+            self.wrap_due = False
+        elif final == "r":
+            top = numbers[0] if numbers and numbers[0] else 1
+            bottom = numbers[1] if len(numbers) > 1 and numbers[1] else self.rows
+            self.top, self.bottom = top - 1, min(bottom, self.rows) - 1
+            self.y = self.x = 0
+            self.wrap_due = False
+        elif final == "S":
+            for _ in range(max(first, 1)):
+                self.scroll_up()
+        elif final == "J":
+            if first == 2:
+                self.cells = [[" "] * self.columns for _ in range(self.rows)]
+            elif first == 0:
+                self.cells[self.y][self.x:] = [" "] * (self.columns - self.x)
+                for row in range(self.y + 1, self.rows):
+                    self.cells[row] = [" "] * self.columns
+        elif final == "K" and first == 0:
+            self.cells[self.y][self.x:] = [" "] * (self.columns - self.x)
+        elif final == "@":
+            row = self.cells[self.y]
+            for _ in range(max(first, 1)):
+                row.insert(self.x, " ")
+                row.pop()
+
+    def scroll_up(self):
+        del self.cells[self.top]
+        self.cells.insert(self.bottom, [" "] * self.columns)
+
+    def control(self, ch):
+        if ch == "\r":
+            self.x, self.wrap_due = 0, False
+        elif ch == "\n":
+            self.wrap_due = False
+            if self.y == self.bottom:
+                self.scroll_up()
+            elif self.y < self.rows - 1:
+                self.y += 1
+        elif ch == "\b" and self.x > 0:
+            self.x -= 1
+
+    def put(self, ch):
+        if self.wrap_due:
+            self.x, self.wrap_due = 0, False
+            self.control("\n")
+        self.cells[self.y][self.x] = ch
+        if self.x == self.columns - 1:
+            self.wrap_due = True
+        else:
+            self.x += 1
+
+
 class Game:
     def __init__(self, morvel, play_dir, name_reply, kitty_reply):
         self.name_reply = name_reply
         self.kitty_reply = kitty_reply
         self.output = b""
         self.answered = set()
+        self.screen = Screen()
         pid, fd = pty.fork()
         if pid == 0:
             os.chdir(play_dir)
@@ -77,6 +194,7 @@ class Game:
             if not data:
                 return
             self.output += data
+            self.screen.feed(data)
             self.answer()
 
     def answer(self):
@@ -93,13 +211,18 @@ class Game:
         return re.sub(rb"\x1b(\[[0-9;?<>=]*[ -/]*[@-~]|[()][0-9A-Za-z]|[=>78M]|P[^\x1b]*\x1b\\)", b"",
                       self.output).decode("utf-8", "replace")
 
+    def shows(self, text):
+        """True once the text has been written in one piece or is on the screen now."""
+        return text in self.text() or any(text in line for line in self.screen.lines())
+
     def wait_for(self, text, seconds=10):
         end = time.time() + seconds
         while time.time() < end:
-            if text in self.text():
+            if self.shows(text):
                 return
             self.pump(0.05)
-        fail("waited %ds for %r; the game wrote: %r" % (seconds, text, self.text()[-600:]))
+        fail("waited %ds for %r; the game wrote: %r\nthe screen:\n%s" %
+             (seconds, text, self.text()[-600:], "\n".join(self.screen.lines())))
 
     def send(self, data, settle=0.3):
         os.write(self.fd, data)

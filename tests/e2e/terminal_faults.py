@@ -20,7 +20,7 @@ import termios
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from terminal_answers import Game, check, fail, kitty, kitty_text, ENTER  # noqa: E402
+from terminal_answers import Game, Screen, check, fail, kitty, kitty_text, ENTER  # noqa: E402
 
 
 STARTED = []  # every game and play directory, ended and removed at exit whatever happened
@@ -45,6 +45,7 @@ class SizedGame(Game):
         self.kitty_reply = kitty_reply
         self.output = b""
         self.answered = set()
+        self.screen = Screen(min(rows, 500), min(columns, 500))  # the most the game draws on
         self.status = None
         master, slave = pty.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))

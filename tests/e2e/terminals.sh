@@ -35,7 +35,10 @@ leave
 grep -qF $'\e[1m\e[34m'"$BANNER" <<<"$(screen_colours)" || fail "the banner is not bold blue"
 
 start_as C.UTF-8 vt100
-screen_colours | sed -n 25p | grep -qF $'\e[0;7m' || fail "the status row is not reverse video without colours"
+# The row with its trailing blanks; tmux writes the reset before it only when an attribute of the
+# cell before must go off, and the terminal's own colours (39, 49) as it keeps them.
+tm capture-pane -p -e -N -t e2e | sed -n 25p | sed $'s/\e\\[39m//g; s/\e\\[49m//g' | grep -qE $'^\e\\[(0;)?7m {79}' ||
+    fail "the status row is not reverse video without colours"
 screen_colours | grep -qF $'\e[1m1: Start New Character.' || fail "bright text is not bold without colours"
 leave
 [[ "$(row 0)" == "${BANNER}ß "* ]] || fail "no banner: $(row 0)"

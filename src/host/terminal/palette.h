@@ -7,7 +7,7 @@
 namespace morvel::palette {
 
 struct Look {
-    int foreground = -1;  // curses colour number, -1 without colours
+    int foreground = -1;  // terminal colour number (setaf), -1 without colours
     int background = -1;
     bool bold = false;
     bool blink = false;

@@ -12,7 +12,7 @@ struct Notes {
     bool resized = false;  // SIGWINCH
 };
 
-// Installs the handlers (before ncurses starts, so that it keeps its own away).
+// Installs the handlers (before the screen is taken).
 void install();
 // The read end of the wake-up pipe, -1 before install().
 int wake_fd();

@@ -1,5 +1,5 @@
 // The terminal host: the game on the terminal of standard input and output, drawn with
-// ncursesw, keys through the key decoder.
+// terminfo capabilities, keys through the key decoder.
 #pragma once
 
 #include <memory>

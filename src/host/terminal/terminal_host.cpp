@@ -1,6 +1,7 @@
 // The terminal host: the session on the terminal (plain output, keys through the key decoder,
 // keyboard modes, signals, suspend and resize, time, the bell) and the way out that gives the
-// terminal back; the cells are drawn by CellScreen.
+// terminal back; the cells are drawn by CellScreen, and each update reaches the terminal in one
+// write.
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -26,9 +27,6 @@
 #include "host/terminal/signals.h"
 #include "host/terminal/terminal.h"
 #include "host/terminal/terminfo.h"
-
-// Last: its macros would clash with names above.
-#include <curses.h>
 
 namespace morvel {
 
@@ -78,12 +76,12 @@ private:
     sigset_t old_{};
 };
 
-// The largest size passed to ncurses: the game draws 80x25, and a terminal that reports an
-// absurd size must not make ncurses allocate (or overflow) for it.
+// The largest size taken from the terminal: the game draws 80x25, and a terminal that reports an
+// absurd size must not make the screen clear or centre for it.
 constexpr int MOST_ROWS = 500;
 constexpr int MOST_COLUMNS = 500;
 
-// Writes bytes straight to the terminal, past ncurses (which has flushed its own).
+// Writes bytes to the terminal (stdout's buffer has been flushed before).
 void emit(std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
@@ -136,33 +134,32 @@ public:
 
     void set_text_mode() override {
         if (text_mode_) return;  // mode 3 again: the grid is cleared and drawn as usual
-        leave_plain_input();     // ncurses keeps the terminal's own settings for the way out
+        enter_plain_input();     // the terminal's own settings are kept once, for every way out
         OutputWait wait(quit_);
         std::fflush(stdout);
-        size_for_ncurses();
-        if (newterm(nullptr, stdout, stdin) == nullptr) {
-            std::fputs("morvel: the terminal cannot be used for the screen\n", stderr);
-            std::exit(1);
-        }
-        terminfo::release_loaded();
         text_mode_ = true;
-        raw();  // Ctrl-C, Ctrl-Z and Ctrl-\ come as keys (see suspend), flow control is off
-        noecho();
-        nonl();
-        intrflush(stdscr, FALSE);
-        typeahead(-1);
-        wrefresh(stdscr);  // enters the screen: the keyboard modes belong to it
-        ask_terminal();
-        start_keys();
-        cells_.start(utf8_);
+        apply_input();
+        read_size();
+        cells_.start(capabilities_, utf8_, rows_, columns_);
+        std::string out;
+        cells_.enter(out);
+        emit(out);
+        ask_terminal();  // on the full screen: the keyboard modes belong to it
+        out.clear();
+        start_keys(out);
+        if (cells_.too_small()) cells_.redraw(out);
+        emit(out);
     }
 
     void present(const Screen& shown) override {
         service();
         // Once a quit has come nothing more is drawn: the way out must not wait on the terminal.
         if (text_mode_ && !gone_ && !quit_) {
+            update_.clear();
+            cells_.show(shown, update_);
+            if (update_.empty()) return;
             OutputWait wait(quit_);
-            cells_.show(shown);
+            emit(update_);
         }
     }
 
@@ -231,15 +228,15 @@ public:
         std::exit(0);
     }
 
-    // Gives the terminal back as it was: kitty flags popped, keypad and xterm modes undone,
-    // ncurses ended, the plain-mode settings restored. Safe to call more than once.
+    // Gives the terminal back as it was: kitty flags popped, keypad and xterm modes undone, the
+    // full screen left, the terminal's own settings restored. Safe to call more than once.
     void restore() {
         TerminalHandBack hand_back;
         OutputWait wait(quit_);
         if (text_mode_) {
-            if (!gone_) stop_keys();
-            endwin();
+            give_screen_back();
             text_mode_ = false;
+            screen_left_ = false;
         }
         leave_plain_input();
     }
@@ -255,24 +252,37 @@ private:
     // Acts on what the signal handlers and the input noted, at a point where that is safe.
     void service() {
         terminal_signals::Notes notes = terminal_signals::take();
+        note_ends(notes);
+        bool suspend_key = reader_.take_suspend();
+        if (gone_) return;
+        bool redraw = false;
+        if (notes.suspend || suspend_key) {
+            suspend(suspend_key);
+            // What came while stopped (the continue among it) is acted on here, at once.
+            terminal_signals::Notes later = terminal_signals::take();
+            note_ends(later);
+            if (gone_) return;
+            read_size();  // the size may have changed meanwhile
+            redraw = true;
+        } else if (notes.resumed) {
+            resume();
+            redraw = true;
+        }
+        if (notes.resized) read_size();
+        if (redraw || notes.resized) redraw_now();
+    }
+
+    // A quit, a hang-up, the end of input or output that went nowhere.
+    void note_ends(const terminal_signals::Notes& notes) {
         if (notes.quit) quit_ = true;
         if (notes.hang_up && terminal_gone()) gone_ = true;
         if (reader_.take_interrupt()) quit_ = true;
-        bool suspend_key = reader_.take_suspend();
         if (reader_.closed()) {
             quit_ = true;
             gone_ = true;
         }
         if (quit_) reader_.drop_keys();  // keys typed ahead never hold up the way out
         if (terminal_signals::output_dropped()) gone_ = true;
-        if (gone_) return;
-        if (notes.suspend || suspend_key) {
-            suspend(suspend_key);
-            notes.resized = true;  // the size may have changed meanwhile
-        } else if (notes.resumed) {
-            resume();
-        }
-        if (notes.resized) resized();
     }
 
     // The input side of the terminal has hung up.
@@ -290,21 +300,27 @@ private:
         }
     }
 
-    // Keys one at a time without echo, until the screen is taken over; the terminal's own
-    // settings are kept once, for every way back.
+    // Keys one at a time without echo; the terminal's own settings are kept once, for every way
+    // back.
     void enter_plain_input() {
         if (plain_input_ || gone_) return;
         if (tcgetattr(STDIN_FILENO, &saved_) != 0) return;
         plain_input_ = true;
-        apply_plain_input();
+        apply_input();
     }
 
-    // Sets the keys-at-once settings again (after a stop), keeping the saved ones. Ctrl-C and
-    // Ctrl-Z come as keys and flow control is off, as on the game's screen.
-    void apply_plain_input() {
+    // Sets the game's settings again (after a stop), keeping the saved ones: keys at once
+    // without echo, Ctrl-C, Ctrl-Z and Ctrl-\ as keys, flow control off. On the game's screen
+    // also no translation of CR and NL either way, and every other key as it comes.
+    void apply_input() {
         termios raw = saved_;
         raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
         raw.c_iflag &= static_cast<tcflag_t>(~IXON);
+        if (text_mode_) {
+            raw.c_lflag &= static_cast<tcflag_t>(~(ECHONL | IEXTEN));
+            raw.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR | BRKINT | PARMRK));
+            raw.c_oflag &= static_cast<tcflag_t>(~ONLCR);
+        }
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
         tcsetattr(STDIN_FILENO, TCSANOW, &raw);
@@ -314,6 +330,28 @@ private:
         if (!plain_input_) return;
         tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
         plain_input_ = false;
+    }
+
+    // The terminal's size, capped; on failure the old size is kept (at first the description's,
+    // else 80x24).
+    void read_size() {
+        winsize size{};
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+            rows_ = std::min<int>(size.ws_row, MOST_ROWS);
+            columns_ = std::min<int>(size.ws_col, MOST_COLUMNS);
+        } else if (rows_ == 0) {
+            rows_ = std::min(capabilities_.size_rows > 0 ? capabilities_.size_rows : 24, MOST_ROWS);
+            columns_ = std::min(capabilities_.size_columns > 0 ? capabilities_.size_columns : 80, MOST_COLUMNS);
+        }
+    }
+
+    // The whole screen drawn again now, or the size request (after a stop or a resize).
+    void redraw_now() {
+        if (!text_mode_ || quit_) return;
+        std::string out;
+        cells_.resize(rows_, columns_, out);
+        OutputWait wait(quit_);
+        emit(out);
     }
 
     // Asks which keyboard protocol the terminal speaks and what it is; the device attributes
@@ -331,22 +369,33 @@ private:
         xterm_ = reader_.terminal_name.rfind("XTerm(", 0) == 0;
     }
 
-    void start_keys() {
+    void start_keys(std::string& out) {
         if (keys_started_) return;
-        emit(KEYPAD_ON);
-        if (xterm_) emit(XTERM_SET);
-        if (kitty_) emit(KITTY_PUSH);
+        out += KEYPAD_ON;
+        if (xterm_) out += XTERM_SET;
+        if (kitty_) out += KITTY_PUSH;
         reader_.mode.kitty = kitty_;
         keys_started_ = true;
     }
 
-    void stop_keys() {
+    void stop_keys(std::string& out) {
         if (!keys_started_) return;
-        if (kitty_) emit(KITTY_POP);
-        if (xterm_) emit(XTERM_RESTORE);
-        emit(KEYPAD_OFF);
+        if (kitty_) out += KITTY_POP;
+        if (xterm_) out += XTERM_RESTORE;
+        out += KEYPAD_OFF;
         reader_.mode.kitty = false;
         keys_started_ = false;
+    }
+
+    // The keyboard modes undone (while still on the full screen, whose modes they are), then
+    // the full screen left.
+    void give_screen_back() {
+        if (screen_left_) return;
+        std::string out;
+        stop_keys(out);
+        cells_.leave(out);
+        if (!gone_) emit(out);
+        screen_left_ = true;
     }
 
     // Ctrl-Z: the terminal given back while the process is stopped, taken again after. Typed as
@@ -357,10 +406,7 @@ private:
         {
             TerminalHandBack hand_back;
             OutputWait wait(quit_);
-            if (text_mode_) {
-                stop_keys();
-                endwin();
-            }
+            if (text_mode_) give_screen_back();
             leave_plain_input();
             std::fflush(stdout);
         }
@@ -369,49 +415,26 @@ private:
         resume();
     }
 
-    // Continued after a stop: the terminal's modes set again and the screen drawn anew.
+    // Continued after a stop: the terminal's settings and modes set again; the caller draws
+    // the screen anew.
     void resume() {
-        if (!text_mode_) {
-            if (plain_input_) apply_plain_input();
-            return;
-        }
-        OutputWait wait(quit_);
-        if (isendwin()) {
-            wrefresh(stdscr);
-        } else {
-            reset_prog_mode();
-        }
-        start_keys();
-        cells_.redraw_later();
-    }
-
-    void resized() {
+        if (plain_input_) apply_input();
         if (!text_mode_) return;
-        winsize size{};
-        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-            // On failure ncurses keeps its old size, which the screen goes on using.
-            resizeterm(std::min<int>(size.ws_row, MOST_ROWS), std::min<int>(size.ws_col, MOST_COLUMNS));
+        std::string out;
+        if (screen_left_) {
+            cells_.enter(out);
+            screen_left_ = false;
         }
+        start_keys(out);
         OutputWait wait(quit_);
-        cells_.resized();
-    }
-
-    // ncurses takes the size from the terminal; a size beyond the cap is passed capped.
-    static void size_for_ncurses() {
-        winsize size{};
-        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && (size.ws_row > MOST_ROWS || size.ws_col > MOST_COLUMNS)) {
-            use_env(TRUE);
-            use_tioctl(FALSE);
-            setenv("LINES", std::to_string(std::min<int>(size.ws_row, MOST_ROWS)).c_str(), 1);
-            setenv("COLUMNS", std::to_string(std::min<int>(size.ws_col, MOST_COLUMNS)).c_str(), 1);
-        } else {
-            use_tioctl(TRUE);  // the size the terminal reports, never a stale LINES or COLUMNS
-        }
+        emit(out);
     }
 
     KeyReader reader_{STDIN_FILENO};
+    terminfo::Capabilities capabilities_ = terminfo::capabilities();
     bool utf8_ = true;
     bool text_mode_ = false;
+    bool screen_left_ = false;  // on the game's screen the full screen was given back (a stop)
     bool plain_input_ = false;
     bool keys_started_ = false;
     bool kitty_ = false;
@@ -419,7 +442,10 @@ private:
     bool quit_ = false;
     bool gone_ = false;
     termios saved_{};
+    int rows_ = 0;
+    int columns_ = 0;
     CellScreen cells_;
+    std::string update_;
     Clock::time_point last_bell_{};
 };
 

@@ -1,4 +1,5 @@
-// terminfo look-ups: the start-up check, light blue, normal attributes and clearing.
+// terminfo look-ups: the start-up check, the drawing capabilities, light blue, normal
+// attributes and clearing.
 #include "host/terminal/terminfo.h"
 
 #include <curses.h>
@@ -6,12 +7,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace morvel::terminfo {
 
 namespace {
 
-TERMINAL* loaded = nullptr;
 std::string* expanding = nullptr;
 
 int collect(int ch) {
@@ -19,10 +20,13 @@ int collect(int ch) {
     return ch;
 }
 
+bool present(const char* s) { return s != nullptr && s != reinterpret_cast<char*>(-1); }
+
 // A string capability as bytes to write: tputs works out its padding ($<..>).
 std::string expand(const char* s) {
     std::string out;
-    if (s == nullptr || s == reinterpret_cast<char*>(-1)) return out;
+    if (!present(s)) return out;
+    if (std::strstr(s, "$<") == nullptr) return s;
     expanding = &out;
     tputs(s, 1, collect);
     expanding = nullptr;
@@ -30,6 +34,17 @@ std::string expand(const char* s) {
 }
 
 std::string capability(const char* name) { return expand(tigetstr(name)); }
+
+// A capability with parameters, kept as the description has it.
+std::string raw(const char* name) {
+    const char* s = tigetstr(name);
+    return present(s) ? s : "";
+}
+
+int number(const char* name) {
+    int n = tigetnum(name);
+    return n > 0 ? n : 0;
+}
 
 }  // namespace
 
@@ -40,24 +55,50 @@ bool load(std::string& reason) {
         reason = std::string("this terminal (TERM=") + (term != nullptr ? term : "") + ") is not known to terminfo";
         return false;
     }
-    loaded = cur_term;
     return true;
 }
 
-bool can_address_cursor() {
-    const char* cup = tigetstr("cup");
-    return cup != nullptr && cup != reinterpret_cast<char*>(-1);
+bool can_address_cursor() { return present(tigetstr("cup")); }
+
+Capabilities capabilities() {
+    Capabilities c;
+    c.cup = raw("cup");
+    c.csr = raw("csr");
+    c.ind = capability("ind");
+    c.indn = raw("indn");
+    c.ich = raw("ich");
+    c.ich1 = capability("ich1");
+    c.sgr0 = capability("sgr0");
+    c.bold = capability("bold");
+    c.blink = capability("blink");
+    c.rev = capability("rev");
+    c.setaf = raw("setaf");
+    c.setab = raw("setab");
+    c.smcup = capability("smcup");
+    c.rmcup = capability("rmcup");
+    c.civis = capability("civis");
+    c.cnorm = capability("cnorm");
+    c.clear = capability("clear");
+    c.el = capability("el");
+    // Colours only where both the foreground and the background can be set.
+    c.colours = !c.setaf.empty() && !c.setab.empty() ? number("colors") : 0;
+    c.size_rows = number("lines");
+    c.size_columns = number("cols");
+    c.auto_margins = tigetflag("am") > 0;
+    c.late_wrap = tigetflag("xenl") > 0;
+    c.back_colour_erase = tigetflag("bce") > 0;
+    return c;
 }
 
-void release_loaded() {
-    if (loaded != nullptr && loaded != cur_term) del_curterm(loaded);
-    loaded = nullptr;
+std::string with_parameters(const std::string& capability, int first, int second) {
+    if (capability.empty()) return "";
+    return expand(tiparm(capability.c_str(), first, second));
 }
 
 std::string light_blue() {
     int colours = tigetnum("colors");
     char* setaf = tigetstr("setaf");
-    if (setaf == nullptr || setaf == reinterpret_cast<char*>(-1) || colours < 8) return capability("bold");
+    if (!present(setaf) || colours < 8) return capability("bold");
     if (colours >= 16) return expand(tiparm(setaf, 12));
     return capability("bold") + expand(tiparm(setaf, 4));
 }
