@@ -33,7 +33,7 @@ constexpr int HELP_LINES = 200;
 constexpr uint8_t TEXT_COLOUR = 11;
 
 // Written after every present: the parent cuts the byte stream at these marks. An application
-// program command string, which a terminal ignores and ncurses never writes.
+// program command string, which a terminal ignores and the host never writes.
 constexpr std::string_view MARK_START = "\x1b_present:";
 constexpr std::string_view MARK_END = "\x1b\\";
 
