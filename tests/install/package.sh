@@ -58,7 +58,8 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 depends=$(field Depends)
 depends_on() { tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | grep -qxF "$1"; }
-for library in libc6 libstdc++6 libncursesw6; do
+# The terminal host draws with terminfo alone: its library is libtinfo.
+for library in libc6 libstdc++6 libtinfo6; do
     depends_on "$library" || fail "Depends lacks $library: $depends"
 done
 if $window; then
