@@ -199,14 +199,6 @@ void stop(pid_t child) {
     waitpid(child, &status, WUNTRACED);
 }
 
-struct GameSeries {
-    Series letter{"typed letter (its echo)", {}, {}};
-    Series backspace{"Backspace", {}, {}};
-    Series walk{"keypad walk, a room printed", {}, {}};
-    Series stats{"Alt+5, the status sheet", {}, {}};
-    Series clock{"the clock's redraw, from its second", {}, {}};
-};
-
 // Keys in blocks, the game's and the floor's in turn on the one pseudo-terminal (the other
 // program stopped meanwhile), so that both meet the machine as it is at that moment; then the
 // clock's seconds, and the floor's seconds.
@@ -328,30 +320,15 @@ bool measure(int master, int slave, const std::string& world, int rounds, int ti
 }  // namespace
 
 int main(int argc, char** argv) {
-    int rounds = 1000;
-    int ticks = 1000;
-    std::string world;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--brief") == 0) {
-            rounds = 20;
-            ticks = 20;
-        } else if (std::strcmp(argv[i], "--keys") == 0 && i + 1 < argc) {
-            rounds = ticks = std::atoi(argv[++i]);
-        } else if (world.empty() && argv[i][0] != '-') {
-            world = argv[i];
-        } else {
-            world.clear();
-            break;
-        }
-    }
-    if (world.empty() || rounds < 1) {
+    Options options;
+    if (!read_options(argc, argv, options, nullptr)) {
         std::fputs("usage: key_bench [--brief | --keys N] WORLD_DIR\n"
                    "Measures the time from a key to the screen of the terminal host, beside a floor program.\n",
                    stderr);
         return 2;
     }
     // The game plays a copy of the world in a directory of its own.
-    const std::string play = copy_world(world, "key-bench");
+    const std::string play = copy_world(options.world, "key-bench");
     if (play.empty()) {
         std::perror("key_bench: mkdtemp");
         return 1;
@@ -371,7 +348,7 @@ int main(int argc, char** argv) {
     Series echo{"floor: a byte read and written back", {}, {}};
     Series timer{"floor: a byte written at each second", {}, {}};
     GameSeries game;
-    const bool ok = measure(master, slave, play, rounds, ticks, echo, timer, game);
+    const bool ok = measure(master, slave, play, options.rounds, options.ticks, echo, timer, game);
     close(master);
     close(slave);
     std::filesystem::remove_all(play, error);
@@ -381,17 +358,7 @@ int main(int argc, char** argv) {
     }
 
     std::printf("Key to screen through a pseudo-terminal, TERM=xterm-256color, 80x25; times in ms\n");
-    std::printf("%-38s %5s %8s %8s %7s %7s\n", "", "n", "median", "p99", "x50", "x99");
-    print_row(echo, echo, 0, "");
-    print_row(game.letter, echo, 2, "");
-    print_row(game.backspace, echo, 2, "");
-    print_row(game.walk, echo, 5, "");
-    print_row(game.stats, echo, 0, "");
-    print_row(game.clock, echo, 0, "");
-    print_row(timer, echo, 0, "");
-    std::printf("the clock's redraw against the second floor: %.2fx at the median, %.2fx at the 99th percentile\n",
-                static_cast<double>(nth(game.clock.ns, 0.5)) / static_cast<double>(std::max<int64_t>(1, nth(timer.ns, 0.5))),
-                static_cast<double>(nth(game.clock.ns, 0.99)) / static_cast<double>(std::max<int64_t>(1, nth(timer.ns, 0.99))));
+    print_figures(echo, game, timer);
     std::printf("bytes of each update (median): letter %zu, Backspace %zu, room %zu, status sheet %zu, clock %zu\n",
                 median_size(game.letter.sizes), median_size(game.backspace.sizes), median_size(game.walk.sizes),
                 median_size(game.stats.sizes), median_size(game.clock.sizes));

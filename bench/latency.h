@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -122,6 +123,40 @@ struct Series {
     std::vector<size_t> sizes;
 };
 
+// The game's series: the four kinds of key and the clock's redraw.
+struct GameSeries {
+    Series letter{"typed letter (its echo)", {}, {}};
+    Series backspace{"Backspace", {}, {}};
+    Series walk{"keypad walk, a room printed", {}, {}};
+    Series stats{"Alt+5, the status sheet", {}, {}};
+    Series clock{"the clock's redraw, from its second", {}, {}};
+};
+
+// What every measure takes: --brief (20 of each), --keys N and the world's directory. `more`
+// reads a measure's own option at argv[i], moving i past its value, and says whether it did.
+struct Options {
+    int rounds = 1000;
+    int ticks = 1000;
+    std::string world;
+};
+
+inline bool read_options(int argc, char** argv, Options& options, const std::function<bool(int&)>& more) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--brief") == 0) {
+            options.rounds = options.ticks = 20;
+        } else if (std::strcmp(argv[i], "--keys") == 0 && i + 1 < argc) {
+            options.rounds = options.ticks = std::atoi(argv[++i]);
+        } else if (more && more(i)) {
+            continue;
+        } else if (options.world.empty() && argv[i][0] != '-') {
+            options.world = argv[i];
+        } else {
+            return false;
+        }
+    }
+    return !options.world.empty() && options.rounds > 0;
+}
+
 // A copy of the world's description files in a new directory of its own, where the game plays;
 // "" when the directory cannot be made.
 inline std::string copy_world(const std::string& world, const char* name) {
@@ -172,6 +207,22 @@ inline void print_row(const Series& series, const Series& floor, double wanted, 
     if (p99 > 1.0 && !is_floor) verdict += verdict.empty() ? "FAULT: over 1 ms" : "; FAULT: over 1 ms";
     std::printf("%-38s %5zu %8.3f %8.3f %7.2f %7.2f  %s%s\n", series.name, series.ns.size(), median, p99, r50, r99,
                 verdict.c_str(), note);
+}
+
+// Every row of a measure: the floor for keys, the game's keys and clock, the floor for the clock,
+// and the clock against that second floor.
+inline void print_figures(const Series& key_floor, const GameSeries& game, const Series& clock_floor) {
+    std::printf("%-38s %5s %8s %8s %7s %7s\n", "", "n", "median", "p99", "x50", "x99");
+    print_row(key_floor, key_floor, 0, "", true);
+    print_row(game.letter, key_floor, 2, "");
+    print_row(game.backspace, key_floor, 2, "");
+    print_row(game.walk, key_floor, 5, "");
+    print_row(game.stats, key_floor, 0, "");
+    print_row(game.clock, key_floor, 0, "");
+    print_row(clock_floor, key_floor, 0, "", true);
+    std::printf("the clock's redraw against the second floor: %.2fx at the median, %.2fx at the 99th percentile\n",
+                static_cast<double>(nth(game.clock.ns, 0.5)) / static_cast<double>(std::max<int64_t>(1, nth(clock_floor.ns, 0.5))),
+                static_cast<double>(nth(game.clock.ns, 0.99)) / static_cast<double>(std::max<int64_t>(1, nth(clock_floor.ns, 0.99))));
 }
 
 }  // namespace morvel::latency

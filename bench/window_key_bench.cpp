@@ -202,6 +202,8 @@ struct Program {
     int synced_frames = 0;  // damage events that only the round trip after a mark brought
     int late_frames = 0;    // frames that came after a key's mark, the program's own wake-ups aside
     int overlapped = 0;    // keys during which the program woke by itself
+    int early = 0;         // clock wake-ups before their second began
+    int beside_blink = 0;  // clock seconds left out, a blink of the cursor beside them
     size_t answered_frames = 0;  // the frames read by the last key's mark, and when it came
     int64_t answered_at = 0;
 };
@@ -377,7 +379,7 @@ Answer press(Bench& b, Program& p, Stroke stroke, int taken) {
 // The updates of a running clock: for each second, from its start to the last damage event
 // before the first mark that read it; `skip` seconds first, which may still be settling.
 // Seconds with a blink of the cursor from just before their start to their mark are left out.
-bool collect_seconds(Bench& b, Program& p, int count, int skip, Series& out, int& early, int& beside_blink) {
+bool collect_seconds(Bench& b, Program& p, int count, int skip, Series& out) {
     size_t next = p.seen.size();
     int64_t last_second = -1;
     int seen = 0;
@@ -392,7 +394,7 @@ bool collect_seconds(Bench& b, Program& p, int count, int skip, Series& out, int
         const Mark before = p.seen[next > 0 ? next - 1 : 0];
         ++next;
         if (m.wait.second == last_second) {
-            ++early;  // woke before its second began, and drew the one before again
+            ++p.early;  // woke before its second began, and drew the one before again
             continue;
         }
         last_second = m.wait.second;
@@ -404,7 +406,7 @@ bool collect_seconds(Bench& b, Program& p, int count, int skip, Series& out, int
         const int64_t blink = next_wake(blinks, start - MARGIN_NS);
         const Frame& last = p.frames[m.frames - 1];
         if (blink != 0 && blink <= last.real + MARGIN_NS) {
-            ++beside_blink;
+            ++p.beside_blink;
             continue;
         }
         size_t frames = 0;
@@ -533,16 +535,6 @@ KeyCode code(Display* display, KeySym first, KeySym second = NoSymbol) {
     return c;
 }
 
-struct GameSeries {
-    Series letter{"typed letter (its echo)", {}, {}};
-    Series backspace{"Backspace", {}, {}};
-    Series walk{"keypad walk, a room printed", {}, {}};
-    Series stats{"Alt+5, the status sheet", {}, {}};
-    Series clock{"the clock's redraw, from its second", {}, {}};
-    int early = 0;
-    int beside_blink = 0;
-};
-
 // Keys in blocks, the game's and the floor's in turn (the other stopped meanwhile), so that both
 // meet the machine as it is at that moment; then the clock's seconds, and the floor's seconds.
 bool measure(Bench& b, const std::string& world, int rounds, int ticks, Series& keyed, Series& timed, GameSeries& out) {
@@ -626,18 +618,17 @@ bool measure(Bench& b, const std::string& world, int rounds, int ticks, Series& 
     }
     // The clock runs from this key on.
     if (press(b, b.game, backspace, ++keys).latency_ns < 0) return false;
-    if (!collect_seconds(b, b.game, ticks, 2, out.clock, out.early, out.beside_blink)) return false;
+    if (!collect_seconds(b, b.game, ticks, 2, out.clock)) return false;
     end(b.game);
 
     // The floor's seconds.
-    int early = 0, beside_blink = 0;
     resume(b.floor);
     focus(b, b.floor);
     const int taken = b.floor.seen.back().wait.taken;
     XTestFakeKeyEvent(d, timer.key, True, CurrentTime);
     XTestFakeKeyEvent(d, timer.key, False, CurrentTime);
     XFlush(d);
-    if (!collect_seconds(b, b.floor, ticks, 2, timed, early, beside_blink)) return false;
+    if (!collect_seconds(b, b.floor, ticks, 2, timed)) return false;
     b.floor.answered_at = 0;
     if (press(b, b.floor, letter, taken + 1).latency_ns < 0) return false;
     end(b.floor);
@@ -651,26 +642,14 @@ bool measure(Bench& b, const std::string& world, int rounds, int ticks, Series& 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int rounds = 1000;
-    int ticks = 1000;
-    std::string world;
+    Options options;
     const char* renderer = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--brief") == 0) {
-            rounds = 20;
-            ticks = 20;
-        } else if (std::strcmp(argv[i], "--keys") == 0 && i + 1 < argc) {
-            rounds = ticks = std::atoi(argv[++i]);
-        } else if (std::strcmp(argv[i], "--renderer") == 0 && i + 1 < argc) {
-            renderer = argv[++i];
-        } else if (world.empty() && argv[i][0] != '-') {
-            world = argv[i];
-        } else {
-            world.clear();
-            break;
-        }
-    }
-    if (world.empty() || rounds < 1) {
+    const bool read = read_options(argc, argv, options, [&](int& i) {
+        if (std::strcmp(argv[i], "--renderer") != 0 || i + 1 >= argc) return false;
+        renderer = argv[++i];
+        return true;
+    });
+    if (!read) {
         std::fputs("usage: window_key_bench [--brief | --keys N] [--renderer NAME] WORLD_DIR\n"
                    "Measures the time from a key to the frame presented by the window host, on a display of its\n"
                    "own (Xvfb), beside a floor program; NAME is an SDL renderer (opengl, software, ...).\n",
@@ -678,7 +657,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     // The game plays a copy of the world in a directory of its own.
-    const std::string play = copy_world(world, "window-key-bench");
+    const std::string play = copy_world(options.world, "window-key-bench");
     if (play.empty()) {
         std::perror("window_key_bench: mkdtemp");
         return 1;
@@ -695,7 +674,7 @@ int main(int argc, char** argv) {
     Series timed{"floor: a frame at each second", {}, {}};
     GameSeries game;
     const pid_t xvfb = start_xvfb(b);
-    const bool ok = b.failure.empty() && measure(b, play, rounds, ticks, keyed, timed, game);
+    const bool ok = b.failure.empty() && measure(b, play, options.rounds, options.ticks, keyed, timed, game);
     end(b.game);
     end(b.floor);
     if (b.display != nullptr) XCloseDisplay(b.display);
@@ -721,17 +700,7 @@ int main(int argc, char** argv) {
 
     std::printf("Key to frame through an X display (Xvfb %s), the window 720x400, SDL's %s renderer; times in ms\n",
                 DISPLAY_SIZE, b.floor.seen.back().renderer.c_str());
-    std::printf("%-38s %5s %8s %8s %7s %7s\n", "", "n", "median", "p99", "x50", "x99");
-    print_row(keyed, keyed, 0, "", true);
-    print_row(game.letter, keyed, 2, "");
-    print_row(game.backspace, keyed, 2, "");
-    print_row(game.walk, keyed, 5, "");
-    print_row(game.stats, keyed, 0, "");
-    print_row(game.clock, keyed, 0, "");
-    print_row(timed, keyed, 0, "", true);
-    std::printf("the clock's redraw against the second floor: %.2fx at the median, %.2fx at the 99th percentile\n",
-                static_cast<double>(nth(game.clock.ns, 0.5)) / static_cast<double>(std::max<int64_t>(1, nth(timed.ns, 0.5))),
-                static_cast<double>(nth(game.clock.ns, 0.99)) / static_cast<double>(std::max<int64_t>(1, nth(timed.ns, 0.99))));
+    print_figures(keyed, game, timed);
     std::printf("frames of each update (median): floor %zu, letter %zu, Backspace %zu, room %zu, status sheet %zu, clock %zu\n",
                 median_size(keyed.sizes), median_size(game.letter.sizes), median_size(game.backspace.sizes),
                 median_size(game.walk.sizes), median_size(game.stats.sizes), median_size(game.clock.sizes));
@@ -739,6 +708,6 @@ int main(int argc, char** argv) {
                 "key's mark %d, %d;\n  keys during which the game woke by itself %d; clock wake-ups before their "
                 "second %d; seconds left out beside a blink %d\n",
                 b.game.synced_frames, b.floor.synced_frames, b.game.late_frames, b.floor.late_frames,
-                b.game.overlapped, game.early, game.beside_blink);
+                b.game.overlapped, b.game.early, b.game.beside_blink);
     return 0;
 }
