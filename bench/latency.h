@@ -58,22 +58,44 @@ struct Wait {
     int64_t second = 0;  // the clock's second it last read (CLOCK_PERIOD_US seconds once running)
 };
 
-// A host with a mark given each time the game starts to wait for a key. The one-tick pause
-// after a scrolled line (the game's scroll speed; it draws nothing) is left out. The clock holds
-// still while keys are measured, so that each update is the key's own; after
-// `clock_after_keys` keys its seconds pass every CLOCK_PERIOD_US.
-class MarkingHost final : public Host {
+// The game's host passed through, with the one-tick pause after a scrolled line (the game's
+// scroll speed; it draws nothing) left out, so that a text is measured as the work of its updates.
+class PauselessHost : public Host {
 public:
-    MarkingHost(Host& inner, int clock_after_keys, std::function<void(const Wait&)> mark)
-        : inner_(inner), clock_after_keys_(clock_after_keys), mark_(std::move(mark)) {
-        held_ = inner_.time_of_day();
-        held_.milliseconds = 0;  // the game then wakes once a second, as at any second's start
-    }
+    explicit PauselessHost(Host& inner) : inner_(inner) {}
 
     void write_plain(const char* text) override { inner_.write_plain(text); }
     void set_text_mode() override { inner_.set_text_mode(); }
     void present(const Screen& screen) override { inner_.present(screen); }
     bool key_waiting() override { return inner_.key_waiting(); }
+    uint16_t read_key() override { return inner_.read_key(); }
+    bool wait_for_key(int timeout_ms) override { return inner_.wait_for_key(timeout_ms); }
+    bool quit_requested() override { return inner_.quit_requested(); }
+    uint32_t ticks_since_midnight() override { return inner_.ticks_since_midnight(); }
+    TimeOfDay time_of_day() override { return inner_.time_of_day(); }
+    void wait_tick() override {}
+    void tone(uint16_t hz, uint16_t ms) override { inner_.tone(hz, ms); }
+    [[noreturn]] void leave(const char* message) override {
+        inner_.leave(message);
+        std::abort();  // a host's leave() never returns
+    }
+
+protected:
+    Host& inner_;
+};
+
+// A host with a mark given each time the game starts to wait for a key, without the scroll's
+// pause. The clock holds
+// still while keys are measured, so that each update is the key's own; after
+// `clock_after_keys` keys its seconds pass every CLOCK_PERIOD_US.
+class MarkingHost final : public PauselessHost {
+public:
+    MarkingHost(Host& inner, int clock_after_keys, std::function<void(const Wait&)> mark)
+        : PauselessHost(inner), clock_after_keys_(clock_after_keys), mark_(std::move(mark)) {
+        held_ = inner_.time_of_day();
+        held_.milliseconds = 0;  // the game then wakes once a second, as at any second's start
+    }
+
     uint16_t read_key() override {
         const uint16_t key = inner_.read_key();
         ++taken_;
@@ -83,8 +105,6 @@ public:
         mark_(Wait{taken_, timeout_ms, second_});
         return inner_.wait_for_key(timeout_ms);
     }
-    bool quit_requested() override { return inner_.quit_requested(); }
-    uint32_t ticks_since_midnight() override { return inner_.ticks_since_midnight(); }
     TimeOfDay time_of_day() override {
         if (taken_ < clock_after_keys_) return held_;
         // Seconds of CLOCK_PERIOD_US of the real-time clock; the milliseconds say how much of
@@ -100,15 +120,8 @@ public:
         t.milliseconds = static_cast<int>(1000 - left_ms);
         return t;
     }
-    void wait_tick() override {}
-    void tone(uint16_t hz, uint16_t ms) override { inner_.tone(hz, ms); }
-    [[noreturn]] void leave(const char* message) override {
-        inner_.leave(message);
-        std::abort();  // a host's leave() never returns
-    }
 
 private:
-    Host& inner_;
     int clock_after_keys_;
     std::function<void(const Wait&)> mark_;
     int taken_ = 0;

@@ -23,6 +23,7 @@
 #include "explore/explore.h"
 #include "console/host.h"
 #include "host/terminal/terminal.h"
+#include "latency.h"
 #include "world/world.h"
 
 namespace {
@@ -73,35 +74,18 @@ std::string help_text() {
     return text;
 }
 
-// The terminal host with a mark written after each present, and no pause after a scroll (the
-// pause writes nothing; without it the run takes a moment instead of ten seconds).
-class MarkingHost final : public Host {
+// The terminal host with a mark written after each present, and no pause after a scroll (without
+// it the run takes a moment instead of ten seconds).
+class MarkingHost final : public latency::PauselessHost {
 public:
-    explicit MarkingHost(Host& inner) : inner_(inner) {}
+    explicit MarkingHost(Host& inner) : PauselessHost(inner) {}
     const char* phase = "setup";
 
-    void write_plain(const char* text) override { inner_.write_plain(text); }
-    void set_text_mode() override { inner_.set_text_mode(); }
     void present(const Screen& screen) override {
         inner_.present(screen);
         std::string mark = std::string(MARK_START) + phase + std::string(MARK_END);
         (void)!write(STDOUT_FILENO, mark.data(), mark.size());
     }
-    bool key_waiting() override { return inner_.key_waiting(); }
-    uint16_t read_key() override { return inner_.read_key(); }
-    bool wait_for_key(int timeout_ms) override { return inner_.wait_for_key(timeout_ms); }
-    bool quit_requested() override { return inner_.quit_requested(); }
-    uint32_t ticks_since_midnight() override { return inner_.ticks_since_midnight(); }
-    TimeOfDay time_of_day() override { return inner_.time_of_day(); }
-    void wait_tick() override {}
-    void tone(uint16_t hz, uint16_t ms) override { inner_.tone(hz, ms); }
-    [[noreturn]] void leave(const char* message) override {
-        inner_.leave(message);
-        std::abort();  // a host's leave() never returns
-    }
-
-private:
-    Host& inner_;
 };
 
 // The child on the pseudo-terminal: the game's screen, then the things measured, each after
