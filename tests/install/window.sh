@@ -16,15 +16,8 @@ done
 export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/../window/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/morvel-install-window.XXXXXX")
-XVFB_PID=
-GAME_PID=
-cleanup() {
-    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+trap stop_window_test EXIT
 fail() {
     echo "FAIL: $*"
     [ -f "$WORK/game.log" ] && { echo "--- morvel-window said ---"; cat "$WORK/game.log" "$WORK/game.err"; }
@@ -37,7 +30,6 @@ cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log" 2>&1 || { cat "
 mkdir "$WORK/empty" "$WORK/home"
 COPY=$WORK/xdg/morvel/velthara
 
-source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
 start_xvfb
 
 start_window() {

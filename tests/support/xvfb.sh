@@ -1,5 +1,15 @@
 # Shared by the window tests: a display of their own and the game's window found and focused.
-# The caller sets WORK and defines fail.
+# The caller sets WORK and defines fail; GAME_PID, once set, is the game's process.
+
+XVFB_PID=
+GAME_PID=
+# On the way out: the game and the display stopped, the work directory removed.
+stop_window_test() {
+    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$WORK"
+}
 
 # Starts Xvfb on a free display (it picks the number and writes it to a descriptor) and exports
 # DISPLAY; XVFB_PID is its process, for the caller's clean-up.

@@ -29,16 +29,8 @@ WORK=$(mktemp -d "${TMPDIR:-/tmp}/morvel-window.XXXXXX")
 mkdir -p "$WORK/play" "$WORK/headless"
 cp "$WORLD"/*.MRV "$WORK/play"/
 cp "$WORLD"/*.MRV "$WORK/headless"/
-XVFB_PID=
-GAME_PID=
-
-cleanup() {
-    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+trap stop_window_test EXIT
 
 fail() {
     echo "FAIL: $*"
@@ -48,7 +40,6 @@ fail() {
 }
 
 # A display of our own.
-source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
 start_xvfb
 
 start_game() {  # the directory, then extra environment
