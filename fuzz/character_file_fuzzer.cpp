@@ -9,7 +9,7 @@
 
 #include "explore/explore.h"
 #include "fuzz_support.h"
-#include "shell/shell.h"
+#include "character/character.h"
 
 using namespace morvel;
 

@@ -12,7 +12,7 @@
 #include "explore/explore.h"
 #include "fuzz_support.h"
 #include "support/game_state.h"
-#include "shell/shell.h"
+#include "character/character.h"
 #include "town/town.h"
 #include "world/world.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "authoring/lint.h"
-#include "commands/commands.h"
+#include "words/words.h"
 #include "console/console.h"
 
 namespace morvel {

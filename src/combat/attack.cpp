@@ -2,10 +2,10 @@
 #include "combat/combat.h"
 
 
-#include "commands/commands.h"
+#include "words/words.h"
 #include "console/console.h"
 #include "explore/explore.h"
-#include "shell/shell.h"
+#include "character/character.h"
 #include "world/world.h"
 
 namespace morvel {

@@ -1,5 +1,5 @@
-// Commands: the parser that turns a typed line into a command code and an argument, the word
-// tests used wherever typed words meet names, and the turn dispatcher.
+// Commands: the parser that turns a typed line into a command code and an argument, and the
+// turn dispatcher.
 #pragma once
 
 #include <cstdint>
@@ -66,13 +66,6 @@ extern ParsedCommand parsed_command;
 int parse_command(ParsedCommand& command);
 uint8_t direction_code(const char* word);
 uint8_t command_code(const char* word);
-
-// Word tests; a null text counts as empty.
-bool is_empty(const char* text);
-bool is_vowel(char ch);
-bool same_word(const char* a, const char* b);
-bool starts_with(const char* prefix, const char* text);
-bool matches_any_word(const char* words, const char* name);
 
 // Carries out parsed_command for the character, one turn.
 void dispatch_command(Character& character);

@@ -3,7 +3,7 @@
 #include "commands/commands.h"
 #include "console/console.h"
 #include "explore/explore.h"
-#include "shell/shell.h"
+#include "character/character.h"
 #include "town/town.h"
 #include "world/world.h"
 

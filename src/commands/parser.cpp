@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "commands/commands.h"
+#include "words/words.h"
 #include "world/world.h"  // the direction table only
 
 namespace morvel {

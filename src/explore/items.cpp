@@ -3,9 +3,9 @@
 #include "explore/explore.h"
 
 
-#include "commands/commands.h"
+#include "words/words.h"
 #include "console/console.h"
-#include "shell/shell.h"
+#include "character/character.h"
 #include "world/world.h"
 
 namespace morvel {

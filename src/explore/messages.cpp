@@ -1,7 +1,7 @@
 // Sentence building: articles, lowered first letters, number words and the speech headings.
 #include "explore/explore.h"
 
-#include "commands/commands.h"
+#include "words/words.h"
 #include "console/console.h"
 #include "world/world.h"
 

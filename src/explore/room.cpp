@@ -1,9 +1,9 @@
 // The room view, the exit list, movement through an exit, Look at a thing, and Help.
 #include "explore/explore.h"
 
-#include "commands/commands.h"
+#include "words/words.h"
 #include "console/console.h"
-#include "shell/shell.h"
+#include "character/character.h"
 #include "world/world.h"
 
 namespace morvel {

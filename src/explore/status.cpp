@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "shell/shell.h"
+#include "character/character.h"
 #include "world/world.h"
 
 namespace morvel {

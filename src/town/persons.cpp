@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "commands/commands.h"
+#include "words/words.h"
 #include "console/console.h"
 #include "explore/explore.h"
-#include "shell/shell.h"
+#include "character/character.h"
 #include "town/town.h"
 #include "town/town_internal.h"
 #include "world/world.h"

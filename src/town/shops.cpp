@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "commands/commands.h"
+#include "words/words.h"
 #include "console/console.h"
 #include "explore/explore.h"
-#include "shell/shell.h"
+#include "character/character.h"
 #include "town/town.h"
 #include "town/town_internal.h"
 #include "world/world.h"

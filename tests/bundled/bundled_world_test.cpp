@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "shell/shell.h"
+#include "character/character.h"
 #include "support/fake_host.h"
 #include "world/world.h"
 

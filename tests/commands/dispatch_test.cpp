@@ -8,7 +8,7 @@
 
 #include "commands/commands.h"
 #include "commands/handler_doubles.h"
-#include "shell/shell.h"
+#include "character/character.h"
 #include "support/fake_host.h"
 
 namespace morvel {

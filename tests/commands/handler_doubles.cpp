@@ -4,7 +4,7 @@
 
 #include "combat/combat.h"
 #include "explore/explore.h"
-#include "shell/shell.h"
+#include "character/character.h"
 #include "town/town.h"
 
 namespace morvel {

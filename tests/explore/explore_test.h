@@ -9,7 +9,7 @@
 
 #include "console/console.h"
 #include "explore/explore.h"
-#include "shell/shell.h"
+#include "character/character.h"
 #include "support/fake_host.h"
 #include "support/game_state.h"
 #include "world/world.h"

@@ -12,7 +12,7 @@
 #include "console/console.h"
 #include "robustness/game.h"
 #include "support/scratch_directory.h"
-#include "shell/shell.h"
+#include "character/character.h"
 #include "support/fake_host.h"
 
 namespace morvel {

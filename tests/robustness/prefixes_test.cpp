@@ -13,7 +13,7 @@
 #include "console/console.h"
 #include "robustness/game.h"
 #include "support/scratch_directory.h"
-#include "shell/shell.h"
+#include "character/character.h"
 #include "support/fake_host.h"
 #include "world/world.h"
 

@@ -24,7 +24,7 @@
 #include "robustness/child_process.h"
 #include "robustness/game.h"
 #include "support/scratch_directory.h"
-#include "shell/shell.h"
+#include "character/character.h"
 #include "support/fake_host.h"
 
 namespace morvel {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/shell.h"
+#include "character/character.h"
 
 namespace morvel::testing {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "shell/shell.h"
+#include "character/character.h"
 #include "support/fake_host.h"
 #include "support/game_state.h"
 #include "support/screen_lines.h"

@@ -15,7 +15,7 @@
 
 #include "console/console.h"
 #include "support/scratch_directory.h"
-#include "shell/shell.h"
+#include "character/character.h"
 #include "support/fake_host.h"
 #include "support/sample_character.h"
 

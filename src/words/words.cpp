@@ -1,5 +1,5 @@
 // The word tests with which typed words are compared with command words and with names.
-#include "commands/commands.h"
+#include "words/words.h"
 #include "console/console.h"
 
 namespace morvel {

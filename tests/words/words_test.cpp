@@ -1,7 +1,7 @@
 // The word tests with which typed words meet command words and names.
 #include <gtest/gtest.h>
 
-#include "commands/commands.h"
+#include "words/words.h"
 
 namespace morvel {
 namespace {

@@ -1,12 +1,42 @@
-// The character record as bytes of a character file, its limits, and the level rule.
+// The character record as bytes of a character file, its limits, the tables of races and
+// orders, and the level rule.
 #include <cstring>
 #include <limits>
 
 #include "console/console.h"
-#include "shell/shell.h"
+#include "character/character.h"
 #include "world/world.h"
 
 namespace morvel {
+
+const char* const RACE_NAMES[RACE_COUNT] = {"Human", "Elf", "Gnome", "Dwarf", "Goblin", "Half-Ogre"};
+
+const uint8_t RACE_STATS[RACE_COUNT][STAT_COUNT] = {
+    {15, 15, 10, 10, 14, 15},  // Human
+    {23, 23, 10, 10, 10, 15},  // Elf
+    {18, 18, 10, 10, 16, 14},  // Gnome
+    {9, 11, 18, 15, 18, 12},   // Dwarf
+    {15, 11, 18, 14, 24, 5},   // Goblin
+    {5, 5, 25, 25, 10, 10},    // Half-Ogre
+};
+
+const uint8_t ORDER_STATS[ORDER_COUNT][STAT_COUNT] = {
+    {0, 0, 10, 10, 6, 0},    // Fighter
+    {2, 5, 9, 7, 7, 0},      // Hunter
+    {5, 5, 8, 6, 10, 5},     // Thief
+    {8, 7, 5, 5, 5, 10},     // Healer
+    {9, 8, 4, 4, 4, 10},     // Frair
+    {10, 10, 3, 3, 3, 10},   // Magician
+};
+
+const char* const ORDER_TITLES[ORDER_COUNT * RANK_COUNT] = {
+    "Fighter",  "Warrior", "Gladiator",  "Knight",      "DeathKnight",
+    "Hunter",   "Archer",  "Forester",   "BeastMaster", "",
+    "Thief",    "Rogue",   "Assassin",   "Mercenary",   "ShadowGuard",
+    "Healer",   "Cleric",  "Priest",     "High Priest", "",
+    "Frair",    "Druid",   "Arch Druid", "",            "",
+    "Magician", "Wizard",  "Sorcerer",   "Arch Magus",  "",
+};
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "shell/shell.h"
+#include "character/character.h"
 
 namespace morvel {
 namespace {

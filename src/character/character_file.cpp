@@ -14,7 +14,7 @@
 #include <system_error>
 
 #include "console/console.h"
-#include "shell/shell.h"
+#include "character/character.h"
 
 namespace morvel {
 
