@@ -30,8 +30,8 @@
 #include "console/console.h"
 #include "console/host.h"
 #include "host/terminal/terminal.h"
-#include "shell/shell.h"
 #include "latency.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -116,9 +116,9 @@ void take_terminal(int slave) {
 struct Stream {
     int master = -1;
     std::string bytes;
-    std::vector<size_t> read_end;     // offset after each read
-    std::vector<int64_t> read_mono;   // CLOCK_MONOTONIC of each read, ns
-    std::vector<int64_t> read_real;   // CLOCK_REALTIME of each read, ns
+    std::vector<size_t> read_end;    // offset after each read
+    std::vector<int64_t> read_mono;  // CLOCK_MONOTONIC of each read, ns
+    std::vector<int64_t> read_real;  // CLOCK_REALTIME of each read, ns
     bool answered = false;
 
     // Reads what is there, waiting up to timeout_ms for it; false when nothing came.
@@ -250,7 +250,9 @@ bool measure(int master, int slave, const std::string& world, int rounds, int ti
             sample(out.letter, "a");
             sample(out.backspace, "\x7f");
             sample(out.walk, i % 2 == 0 ? "\x1bOr" : "\x1bOx");  // keypad 2 and 8: south, north again
-            sample(out.stats, "\x1b" "5");
+            sample(out.stats,
+                   "\x1b"
+                   "5");
         }
         done += n;
         // The floor's turn: a byte written back for each round.
@@ -322,9 +324,10 @@ bool measure(int master, int slave, const std::string& world, int rounds, int ti
 int main(int argc, char** argv) {
     Options options;
     if (!read_options(argc, argv, options, nullptr)) {
-        std::fputs("usage: key_bench [--brief | --keys N] WORLD_DIR\n"
-                   "Measures the time from a key to the screen of the terminal host, beside a floor program.\n",
-                   stderr);
+        std::fputs(
+            "usage: key_bench [--brief | --keys N] WORLD_DIR\n"
+            "Measures the time from a key to the screen of the terminal host, beside a floor program.\n",
+            stderr);
         return 2;
     }
     // The game plays a copy of the world in a directory of its own.

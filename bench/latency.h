@@ -234,8 +234,10 @@ inline void print_figures(const Series& key_floor, const GameSeries& game, const
     print_row(game.clock, key_floor, 0, "");
     print_row(clock_floor, key_floor, 0, "", true);
     std::printf("the clock's redraw against the second floor: %.2fx at the median, %.2fx at the 99th percentile\n",
-                static_cast<double>(nth(game.clock.ns, 0.5)) / static_cast<double>(std::max<int64_t>(1, nth(clock_floor.ns, 0.5))),
-                static_cast<double>(nth(game.clock.ns, 0.99)) / static_cast<double>(std::max<int64_t>(1, nth(clock_floor.ns, 0.99))));
+                static_cast<double>(nth(game.clock.ns, 0.5)) /
+                    static_cast<double>(std::max<int64_t>(1, nth(clock_floor.ns, 0.5))),
+                static_cast<double>(nth(game.clock.ns, 0.99)) /
+                    static_cast<double>(std::max<int64_t>(1, nth(clock_floor.ns, 0.99))));
 }
 
 }  // namespace morvel::latency

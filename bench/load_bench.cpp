@@ -144,9 +144,10 @@ int main(int argc, char** argv) {
         auto found = reporter.throughput.find(name);
         if (found == reporter.throughput.end()) continue;
         const double of_getc = found->second / getc_rate;
-        std::printf("%s: %.1f MiB/s, %.2f of getc's %.1f MiB/s (at least 1.00 wanted): %s; %.2f of the reader's %.1f MiB/s\n",
-                    name, found->second / MIB, of_getc, getc_rate / MIB, of_getc >= 1.0 ? "met" : "MISSED",
-                    found->second / baseline, baseline / MIB);
+        std::printf(
+            "%s: %.1f MiB/s, %.2f of getc's %.1f MiB/s (at least 1.00 wanted): %s; %.2f of the reader's %.1f MiB/s\n",
+            name, found->second / MIB, of_getc, getc_rate / MIB, of_getc >= 1.0 ? "met" : "MISSED",
+            found->second / baseline, baseline / MIB);
     }
     return 0;
 }

@@ -12,12 +12,36 @@ namespace {
 
 // One round from the Wick Yard and back to it, as typed (hot keys in angle brackets).
 const char* const ROUND[] = {
-    "look<Enter>",        "exits<Enter>",     "w<Enter>",           "list<Enter>",   "buy dagger<Enter>",
-    "sell dagger<Enter>", "e<Enter>",         "e<Enter>",           "buy training<Enter>", "talk<Enter>",
-    "w<Enter>",           "n<Enter>",         "w<Enter>",           "s<Enter>",      "buy drink<Enter>",
-    "n<Enter>",           "n<Enter>",         "challenge<Enter>",   "<KP*>",         "<KP->",
-    "<KP*>",              "<KP->",            "aa<Enter>",          "<Alt-2>",       "<Alt-5>",
-    "s<Enter>",           "e<Enter>",         "s<Enter>",           "help moving<Enter>", "i<Enter>",
+    "look<Enter>",
+    "exits<Enter>",
+    "w<Enter>",
+    "list<Enter>",
+    "buy dagger<Enter>",
+    "sell dagger<Enter>",
+    "e<Enter>",
+    "e<Enter>",
+    "buy training<Enter>",
+    "talk<Enter>",
+    "w<Enter>",
+    "n<Enter>",
+    "w<Enter>",
+    "s<Enter>",
+    "buy drink<Enter>",
+    "n<Enter>",
+    "n<Enter>",
+    "challenge<Enter>",
+    "<KP*>",
+    "<KP->",
+    "<KP*>",
+    "<KP->",
+    "aa<Enter>",
+    "<Alt-2>",
+    "<Alt-5>",
+    "s<Enter>",
+    "e<Enter>",
+    "s<Enter>",
+    "help moving<Enter>",
+    "i<Enter>",
     "ep<Enter>",
 };
 constexpr int ROUND_COMMANDS = sizeof ROUND / sizeof ROUND[0];
@@ -46,15 +70,15 @@ int main(int argc, char** argv) {
     }
     std::string out = "# " + std::to_string(commands) + " commands on the bundled world, written by bench-play.\n";
     out += "!time 12:00:00\n";
-    out += "<Enter>\n";                          // the loader's "Press a key..."
-    out += "1Tarn<Enter>4<Enter>1<Enter>\n";     // a new Dwarf Fighter
+    out += "<Enter>\n";                       // the loader's "Press a key..."
+    out += "1Tarn<Enter>4<Enter>1<Enter>\n";  // a new Dwarf Fighter
     const char* separator = lines ? "\n" : "";
     for (long i = 0; i + 1 < commands; ++i) {
         out += ROUND[i % ROUND_COMMANDS];
         out += separator;
     }
     out += "<Esc>\n";
-    out += "x\n";                                // the title menu's Exit
+    out += "x\n";  // the title menu's Exit
     std::ofstream file(argv[arg + 1], std::ios::binary);
     file << out;
     if (!file) {

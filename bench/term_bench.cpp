@@ -10,8 +10,8 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "explore/explore.h"
 #include "console/host.h"
+#include "explore/explore.h"
 #include "host/terminal/terminal.h"
 #include "latency.h"
 #include "world/world.h"
@@ -49,9 +49,9 @@ constexpr std::string_view SET_NORMAL = "\x1b(B\x1b[m\x1b[39;49m\x1b[37m\x1b[40m
 
 // The 200 lines of the help text: words of varying length, each line within the window.
 std::string help_text() {
-    static const char* const WORDS[] = {"walk", "north", "to", "the", "market,", "then", "look", "at",
-                                        "Crier", "Abelard;", "buy", "a", "dagger", "(15", "gold)", "and",
-                                        "fight", "in", "pit."};
+    static const char* const WORDS[] = {"walk",  "north", "to",       "the", "market,", "then",   "look",
+                                        "at",    "Crier", "Abelard;", "buy", "a",       "dagger", "(15",
+                                        "gold)", "and",   "fight",    "in",  "pit."};
     std::string text;
     unsigned state = 7;
     for (int line = 0; line < HELP_LINES; ++line) {
@@ -229,7 +229,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (show_bytes)
-        for (const Chunk& chunk : chunks) std::printf("%s %zu: %s\n", chunk.phase.c_str(), chunk.bytes.size(), visible(chunk.bytes).c_str());
+        for (const Chunk& chunk : chunks)
+            std::printf("%s %zu: %s\n", chunk.phase.c_str(), chunk.bytes.size(), visible(chunk.bytes).c_str());
 
     // What a scrolled line may cost: two scroll commands, its text, and its colours: the colour
     // set for it and the normal colours set back.
@@ -258,8 +259,8 @@ int main(int argc, char** argv) {
     std::printf("  full redraw of that screen: %zu bytes\n", phase_bytes(chunks, "help-redraw"));
     std::printf("the same %d lines through put_text, every scroll shown: %zu bytes, %.1f bytes a line, at most %zu\n",
                 scrolled, line_total, scrolled != 0 ? static_cast<double>(line_total) / scrolled : 0.0, largest);
-    std::printf("  allowed a line: 2 x %zu + its text + %zu for its colours; lines over: %d of %d (%s)\n", scroll, colours,
-                static_cast<int>(over), scrolled, over == 0 && scrolled == HELP_LINES ? "met" : "MISSED");
+    std::printf("  allowed a line: 2 x %zu + its text + %zu for its colours; lines over: %d of %d (%s)\n", scroll,
+                colours, static_cast<int>(over), scrolled, over == 0 && scrolled == HELP_LINES ? "met" : "MISSED");
     if (closest != SIZE_MAX) std::printf("  the closest line stays %zu bytes under its allowance\n", closest);
     std::printf("  full redraw of that screen: %zu bytes\n", phase_bytes(chunks, "lines-redraw"));
     return 0;

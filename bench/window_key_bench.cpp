@@ -6,6 +6,7 @@
 // second of the status-row clock to its redraw. Beside them, on the same display in the same run
 // and in turns with the game's keys, the floor: a minimal SDL program drawn the same way that
 // presents one changed frame for each key press (and one at each clock second).
+#include <SDL2/SDL.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -23,8 +24,6 @@
 #include <string>
 #include <vector>
 
-#include <SDL2/SDL.h>
-
 #include "console/host.h"
 #include "host/raster/raster.h"
 #include "host/window/window.h"
@@ -32,8 +31,8 @@
 #include "shell/shell.h"
 
 // Xlib last: its macros (None, Bool, Status) would reach into the headers above.
-#include <X11/Xlib.h>
 #include <X11/XKBlib.h>
+#include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
@@ -48,8 +47,7 @@ constexpr const char* DISPLAY_SIZE = "1024x800x24";
 constexpr int WINDOW_WIDTH = morvel::RASTER_WIDTH;
 constexpr int WINDOW_HEIGHT = morvel::RASTER_HEIGHT;
 // The cursor's blink, when the game's picture changes by itself: every 8 frames at 70 Hz.
-constexpr int64_t BLINK_PERIOD_NS =
-    int64_t{morvel::CURSOR_BLINK_FRAMES} * 1000000000 / morvel::FRAMES_PER_SECOND;
+constexpr int64_t BLINK_PERIOD_NS = int64_t{morvel::CURSOR_BLINK_FRAMES} * 1000000000 / morvel::FRAMES_PER_SECOND;
 // No key is pressed when the game wakes by itself within this time (its longest update is
 // far shorter); the game's own wake-up times are known to a millisecond, hence the margin.
 constexpr int64_t GUARD_NS = 50000000;
@@ -62,9 +60,9 @@ constexpr int64_t SETTLE_US = 30000;
 // time in ns, 0 for never), the clock's second last read, and the renderer that draws.
 void send_mark(int fd, const Wait& wait, int64_t wait_end, int64_t blink, const char* renderer) {
     char line[160];
-    const int n = std::snprintf(line, sizeof line, "k%d w%lld b%lld s%lld r%s\n", wait.taken,
-                                static_cast<long long>(wait_end), static_cast<long long>(blink),
-                                static_cast<long long>(wait.second), renderer);
+    const int n =
+        std::snprintf(line, sizeof line, "k%d w%lld b%lld s%lld r%s\n", wait.taken, static_cast<long long>(wait_end),
+                      static_cast<long long>(blink), static_cast<long long>(wait.second), renderer);
     write_all(fd, std::string_view(line, static_cast<size_t>(n)));
 }
 
@@ -116,9 +114,10 @@ std::string game_renderer() {
                                           WINDOW_HEIGHT, SDL_WINDOW_RESIZABLE);
     SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
     if (renderer == nullptr && window != nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    SDL_Texture* texture = renderer != nullptr ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888,
-                                                                   SDL_TEXTUREACCESS_STREAMING, WINDOW_WIDTH, WINDOW_HEIGHT)
-                                               : nullptr;
+    SDL_Texture* texture = renderer != nullptr
+                               ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                                   WINDOW_WIDTH, WINDOW_HEIGHT)
+                               : nullptr;
     if (texture == nullptr) {
         std::fprintf(stderr, "window_key_bench: the floor cannot draw: %s\n", SDL_GetError());
         std::_Exit(3);
@@ -159,7 +158,8 @@ std::string game_renderer() {
                 frame();
                 wait.second = next / period;
                 send_mark(marks, wait, 0, 0, name.c_str());
-                while (SDL_PollEvent(&event) != 0) ended = ended || (event.type == SDL_KEYDOWN && event.key.repeat == 0);
+                while (SDL_PollEvent(&event) != 0)
+                    ended = ended || (event.type == SDL_KEYDOWN && event.key.repeat == 0);
             }
         } else {
             frame();
@@ -199,11 +199,11 @@ struct Program {
     std::string log;  // its standard output and error
     bool gone = false;
     bool stopped = false;
-    int synced_frames = 0;  // damage events that only the round trip after a mark brought
-    int late_frames = 0;    // frames that came after a key's mark, the program's own wake-ups aside
-    int overlapped = 0;    // keys during which the program woke by itself
-    int early = 0;         // clock wake-ups before their second began
-    int beside_blink = 0;  // clock seconds left out, a blink of the cursor beside them
+    int synced_frames = 0;       // damage events that only the round trip after a mark brought
+    int late_frames = 0;         // frames that came after a key's mark, the program's own wake-ups aside
+    int overlapped = 0;          // keys during which the program woke by itself
+    int early = 0;               // clock wake-ups before their second began
+    int beside_blink = 0;        // clock seconds left out, a blink of the cursor beside them
     size_t answered_frames = 0;  // the frames read by the last key's mark, and when it came
     int64_t answered_at = 0;
 };
@@ -231,7 +231,9 @@ void take_events(Bench& b, bool read) {
         XNextEvent(b.display, &event);
         if (event.type != b.damage_event + XDamageNotify) continue;
         const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
-        Program* p = damage.drawable == b.game.window ? &b.game : damage.drawable == b.floor.window ? &b.floor : nullptr;
+        Program* p = damage.drawable == b.game.window    ? &b.game
+                     : damage.drawable == b.floor.window ? &b.floor
+                                                         : nullptr;
         if (p != nullptr) p->frames.push_back({mono, real, damage.more == False});
     }
 }
@@ -288,7 +290,8 @@ bool pump(Bench& b, int timeout_ms) {
 // Takes what comes for `us` microseconds.
 void pump_for(Bench& b, int64_t us) {
     const int64_t until = now_ns(CLOCK_MONOTONIC) + us * 1000;
-    for (int64_t left; (left = until - now_ns(CLOCK_MONOTONIC)) > 0;) pump(b, static_cast<int>((left + 999999) / 1000000));
+    for (int64_t left; (left = until - now_ns(CLOCK_MONOTONIC)) > 0;)
+        pump(b, static_cast<int>((left + 999999) / 1000000));
     pump(b, 0);
 }
 
@@ -299,7 +302,8 @@ int wait_for_mark(Bench& b, Program& p, size_t from, int taken) {
             if (p.seen[i].wait.taken == taken) return static_cast<int>(i);
         if (p.gone) return fail(b, std::string(p.name) + " ended"), -1;
         if (!pump(b, ANSWER_TIMEOUT_MS))
-            return fail(b, std::string(p.name) + " did not answer its key " + std::to_string(taken) + " (its last mark: " +
+            return fail(b, std::string(p.name) + " did not answer its key " + std::to_string(taken) +
+                               " (its last mark: " +
                                (p.seen.empty() ? std::string("none") : std::to_string(p.seen.back().wait.taken)) + ")"),
                    -1;
     }
@@ -650,10 +654,11 @@ int main(int argc, char** argv) {
         return true;
     });
     if (!read) {
-        std::fputs("usage: window_key_bench [--brief | --keys N] [--renderer NAME] WORLD_DIR\n"
-                   "Measures the time from a key to the frame presented by the window host, on a display of its\n"
-                   "own (Xvfb), beside a floor program; NAME is an SDL renderer (opengl, software, ...).\n",
-                   stderr);
+        std::fputs(
+            "usage: window_key_bench [--brief | --keys N] [--renderer NAME] WORLD_DIR\n"
+            "Measures the time from a key to the frame presented by the window host, on a display of its\n"
+            "own (Xvfb), beside a floor program; NAME is an SDL renderer (opengl, software, ...).\n",
+            stderr);
         return 2;
     }
     // The game plays a copy of the world in a directory of its own.
@@ -701,13 +706,15 @@ int main(int argc, char** argv) {
     std::printf("Key to frame through an X display (Xvfb %s), the window 720x400, SDL's %s renderer; times in ms\n",
                 DISPLAY_SIZE, b.floor.seen.back().renderer.c_str());
     print_figures(keyed, game, timed);
-    std::printf("frames of each update (median): floor %zu, letter %zu, Backspace %zu, room %zu, status sheet %zu, clock %zu\n",
-                median_size(keyed.sizes), median_size(game.letter.sizes), median_size(game.backspace.sizes),
-                median_size(game.walk.sizes), median_size(game.stats.sizes), median_size(game.clock.sizes));
-    std::printf("checks (game, floor): damage events brought by the round trip after a mark %d, %d; frames after a "
-                "key's mark %d, %d;\n  keys during which the game woke by itself %d; clock wake-ups before their "
-                "second %d; seconds left out beside a blink %d\n",
-                b.game.synced_frames, b.floor.synced_frames, b.game.late_frames, b.floor.late_frames,
-                b.game.overlapped, b.game.early, b.game.beside_blink);
+    std::printf(
+        "frames of each update (median): floor %zu, letter %zu, Backspace %zu, room %zu, status sheet %zu, clock %zu\n",
+        median_size(keyed.sizes), median_size(game.letter.sizes), median_size(game.backspace.sizes),
+        median_size(game.walk.sizes), median_size(game.stats.sizes), median_size(game.clock.sizes));
+    std::printf(
+        "checks (game, floor): damage events brought by the round trip after a mark %d, %d; frames after a "
+        "key's mark %d, %d;\n  keys during which the game woke by itself %d; clock wake-ups before their "
+        "second %d; seconds left out beside a blink %d\n",
+        b.game.synced_frames, b.floor.synced_frames, b.game.late_frames, b.floor.late_frames, b.game.overlapped,
+        b.game.early, b.game.beside_blink);
     return 0;
 }

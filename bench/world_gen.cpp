@@ -16,14 +16,15 @@ class Prose {
 public:
     std::string word() {
         static const char* const WORDS[] = {
-            "the", "old", "lamp", "burns", "over", "a", "grey", "mere", "where", "tallow", "smoke", "drifts",
-            "between", "stalls", "of", "wool", "and", "fish;", "candles", "gutter", "in", "every", "window,",
-            "gulls", "quarrel", "above", "tarred", "piers.", "Wardens", "walk", "the", "wall", "at", "dusk,",
-            "and", "somewhere", "below", "a", "bell", "rings", "for", "the", "ferry.", "Stone", "steps",
-            "climb", "toward", "the", "temple", "(its", "lamp", "never", "sleeps)", "while", "barrows",
-            "crouch", "on", "the", "wold:", "keep", "to", "the", "road!", "Moss", "hides", "the", "markers",
-            "100", "paces", "apart", "#", "*", "{braces}", "@home", "is", "far.", "Reeds", "whisper,",
-            "eels", "coil", "under", "nets,", "and", "an", "ember", "glows", "in", "the", "forge.",
+            "the",   "old",    "lamp",     "burns",  "over",    "a",         "grey",    "mere",     "where",   "tallow",
+            "smoke", "drifts", "between",  "stalls", "of",      "wool",      "and",     "fish;",    "candles", "gutter",
+            "in",    "every",  "window,",  "gulls",  "quarrel", "above",     "tarred",  "piers.",   "Wardens", "walk",
+            "the",   "wall",   "at",       "dusk,",  "and",     "somewhere", "below",   "a",        "bell",    "rings",
+            "for",   "the",    "ferry.",   "Stone",  "steps",   "climb",     "toward",  "the",      "temple",  "(its",
+            "lamp",  "never",  "sleeps)",  "while",  "barrows", "crouch",    "on",      "the",      "wold:",   "keep",
+            "to",    "the",    "road!",    "Moss",   "hides",   "the",       "markers", "100",      "paces",   "apart",
+            "#",     "*",      "{braces}", "@home",  "is",      "far.",      "Reeds",   "whisper,", "eels",    "coil",
+            "under", "nets,",  "and",      "an",     "ember",   "glows",     "in",      "the",      "forge.",
         };
         constexpr uint32_t COUNT = sizeof WORDS / sizeof WORDS[0];
         state_ = state_ * 1664525u + 1013904223u;
@@ -106,11 +107,11 @@ std::string area_block(Prose& prose, int map, int a) {
         const int to_area = (a + EXIT_STEP[slot] + 256) % 256;
         std::string body = "*M " + std::to_string(to_map) + " " + std::to_string(to_area);
         switch ((a + slot) % 5) {
-        case 0: body += " *S " + in_quotes("You go " + prose.phrase(12) + ".\n" + prose.phrase(10)); break;
-        case 1: body += " *F 0 *S " + in_quotes("The way is barred: " + prose.phrase(9) + "."); break;
-        case 2: body += " *F " + std::to_string(2 + a % 190) + " *C 7"; break;
-        case 3: body += " *F 250 *{ hidden }"; break;
-        default: break;
+            case 0: body += " *S " + in_quotes("You go " + prose.phrase(12) + ".\n" + prose.phrase(10)); break;
+            case 1: body += " *F 0 *S " + in_quotes("The way is barred: " + prose.phrase(9) + "."); break;
+            case 2: body += " *F " + std::to_string(2 + a % 190) + " *C 7"; break;
+            case 3: body += " *F 250 *{ hidden }"; break;
+            default: break;
         }
         out += "  #" + std::string(EXIT_NAMES[slot]) + " { " + body + " }\n";
     }
@@ -186,7 +187,8 @@ std::string help_and_shops_file(Prose& prose) {
         if (h == 0) out += "  #T { *F 19 }\n";
         out += "}\n";
     }
-    for (int s = 0; s < 20; ++s) out += "@S " + std::to_string(s) + " { #1 { *S " + in_quotes(prose.phrase(3)) + " } }\n";
+    for (int s = 0; s < 20; ++s)
+        out += "@S " + std::to_string(s) + " { #1 { *S " + in_quotes(prose.phrase(3)) + " } }\n";
     return out + "@!\n";
 }
 

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string_view>
 
+#include "character/character.h"
 #include "explore/explore.h"
 #include "fuzz_support.h"
-#include "character/character.h"
 
 using namespace morvel;
 
@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     char file_name[13];
     character_file_name(loaded.name, file_name);
-    fuzzing::require(std::strchr(file_name, '/') == nullptr && file_name[0] != '.', "the file name stays in the directory");
+    fuzzing::require(std::strchr(file_name, '/') == nullptr && file_name[0] != '.',
+                     "the file name stays in the directory");
     fuzzing::require(save_character(loaded) == 0, "a loaded character saves");
     const std::vector<uint8_t> saved = fuzzing::read_file(file_name);
     uint8_t expected[CHARACTER_SIZE];

@@ -19,8 +19,9 @@ void decode_all(std::string_view bytes, keys::Mode mode) {
         fuzzing::require(whole.kind != keys::Kind::Incomplete, "with no more bytes to come nothing is left unfinished");
         fuzzing::require(whole.length >= 1 && whole.length <= bytes.size(), "a step takes bytes from the front");
         if (whole.kind == keys::Kind::NameReply) {
-            fuzzing::require(whole.name.empty() || (whole.name.data() >= bytes.data() &&
-                                                    whole.name.data() + whole.name.size() <= bytes.data() + whole.length),
+            fuzzing::require(whole.name.empty() ||
+                                 (whole.name.data() >= bytes.data() &&
+                                  whole.name.data() + whole.name.size() <= bytes.data() + whole.length),
                              "a name lies inside the bytes it came from");
         }
         // The same bytes while more may follow: a wait, or the very same step.

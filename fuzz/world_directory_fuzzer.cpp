@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "character/character.h"
 #include "console/console.h"
 #include "explore/explore.h"
 #include "fuzz_support.h"
 #include "support/game_state.h"
-#include "character/character.h"
 #include "town/town.h"
 #include "world/world.h"
 
@@ -73,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzzing::require(is_game_message(left.what()), "loading ends with one of the game's messages");
     }
     if (loaded) {
-        fuzzing::require(host.plain.size() >= 14 && host.plain.compare(host.plain.size() - 14, 14, "Press a key...") == 0,
+        fuzzing::require(host.plain.size() >= 14 &&
+                             host.plain.compare(host.plain.size() - 14, 14, "Press a key...") == 0,
                          "a loaded world asks for a key");
         testing::set_up_game_screen(host);
         show_world();

@@ -13,20 +13,20 @@
 
 namespace {
 
-const char USAGE[] =
-    "Morvel v" MORVEL_VERSION ": a single-player text role-playing adventure in the world of Velthara.\n"
-    "\n"
-    "usage: morvel [--bundled] [--help] [--version]\n"
-    "\n"
-    "Morvel plays the world described by the *.MRV files of the current directory and keeps\n"
-    "each character there in a file of its own (NAME.CHR). The terminal must be at least 80\n"
-    "columns by 24 rows (the game's 80x25 screen without its blank top row; a larger terminal\n"
-    "shows it in the middle).\n"
-    "\n"
-    "  --bundled   play the bundled world in your own directory (below)\n"
-    "  --help      print this and end\n"
-    "  --version   print the version and end\n"
-    "\n";
+const char USAGE[] = "Morvel v" MORVEL_VERSION
+                     ": a single-player text role-playing adventure in the world of Velthara.\n"
+                     "\n"
+                     "usage: morvel [--bundled] [--help] [--version]\n"
+                     "\n"
+                     "Morvel plays the world described by the *.MRV files of the current directory and keeps\n"
+                     "each character there in a file of its own (NAME.CHR). The terminal must be at least 80\n"
+                     "columns by 24 rows (the game's 80x25 screen without its blank top row; a larger terminal\n"
+                     "shows it in the middle).\n"
+                     "\n"
+                     "  --bundled   play the bundled world in your own directory (below)\n"
+                     "  --help      print this and end\n"
+                     "  --version   print the version and end\n"
+                     "\n";
 
 const char KEYS[] =
     "\n"

@@ -13,19 +13,19 @@
 
 namespace {
 
-const char USAGE[] =
-    "Morvel v" MORVEL_VERSION ": a single-player text role-playing adventure in the world of Velthara, in a\n"
-    "window of its own.\n"
-    "\n"
-    "usage: morvel-window [--bundled] [--help] [--version]\n"
-    "\n"
-    "Morvel plays the world described by the *.MRV files of the current directory and keeps\n"
-    "each character there in a file of its own (NAME.CHR).\n"
-    "\n"
-    "  --bundled   play the bundled world in your own directory (below)\n"
-    "  --help      print this and end\n"
-    "  --version   print the version and end\n"
-    "\n";
+const char USAGE[] = "Morvel v" MORVEL_VERSION
+                     ": a single-player text role-playing adventure in the world of Velthara, in a\n"
+                     "window of its own.\n"
+                     "\n"
+                     "usage: morvel-window [--bundled] [--help] [--version]\n"
+                     "\n"
+                     "Morvel plays the world described by the *.MRV files of the current directory and keeps\n"
+                     "each character there in a file of its own (NAME.CHR).\n"
+                     "\n"
+                     "  --bundled   play the bundled world in your own directory (below)\n"
+                     "  --help      print this and end\n"
+                     "  --version   print the version and end\n"
+                     "\n";
 
 const char KEYS[] =
     "\n"

@@ -39,12 +39,12 @@ std::string world_counts(const LoadedWorld& world) {
         for (const TracedBlock& b : file.trace.blocks) {
             const long key = record_key(b.letter, b.map, b.index);
             switch (b.letter) {
-            case 'A': areas.insert(key); break;
-            case 'V': persons_seen.insert(key); break;
-            case 'I': items.insert(key); break;
-            case 'C': monsters.insert(key); break;
-            case 'H': topics.insert(key); break;
-            default: break;
+                case 'A': areas.insert(key); break;
+                case 'V': persons_seen.insert(key); break;
+                case 'I': items.insert(key); break;
+                case 'C': monsters.insert(key); break;
+                case 'H': topics.insert(key); break;
+                default: break;
             }
         }
     }

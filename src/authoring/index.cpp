@@ -16,7 +16,8 @@ WorldIndex index_world(const LoadedWorld& world) {
     for (size_t f = 0; f < world.files.size(); ++f) {
         const WorldTrace& trace = world.files[f].trace;
         for (const TracedBlock& b : trace.blocks) {
-            index.blocks.try_emplace(record_key(b.letter, b.map, b.index), Place{static_cast<int>(f), b.line, b.column});
+            index.blocks.try_emplace(record_key(b.letter, b.map, b.index),
+                                     Place{static_cast<int>(f), b.line, b.column});
         }
         for (size_t i = 0; i < trace.commands.size(); ++i) {
             const TracedCommand& c = trace.commands[i];

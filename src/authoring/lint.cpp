@@ -24,19 +24,20 @@ std::string area_label(int map, int area) { return "area " + std::to_string(area
 
 std::string record_label(const TracedBlock& b) {
     switch (b.letter) {
-    case 'A': return area_label(b.map, b.index);
-    case 'V': return "person " + std::to_string(b.index);
-    case 'I': return "item " + std::to_string(b.index);
-    case 'C': return "monster " + std::to_string(b.index);
-    case 'H': return "help topic " + std::to_string(b.index);
-    default: return "shop " + std::to_string(b.index);
+        case 'A': return area_label(b.map, b.index);
+        case 'V': return "person " + std::to_string(b.index);
+        case 'I': return "item " + std::to_string(b.index);
+        case 'C': return "monster " + std::to_string(b.index);
+        case 'H': return "help topic " + std::to_string(b.index);
+        default: return "shop " + std::to_string(b.index);
     }
 }
 
 void for_each_described_area(const WorldIndex& index, const std::function<void(int, int, const Area&)>& visit) {
     for (int map = 0; map < MAP_COUNT; ++map) {
         for (int a = 0; a < AREAS_PER_MAP; ++a) {
-            if (is_described(index, 'A', map, a)) visit(map, a, area_at(static_cast<uint8_t>(map), static_cast<uint8_t>(a)));
+            if (is_described(index, 'A', map, a))
+                visit(map, a, area_at(static_cast<uint8_t>(map), static_cast<uint8_t>(a)));
         }
     }
 }
@@ -102,7 +103,8 @@ void check_exits(Lint& lint) {
             const Exit& exit = area.exits[slot];
             const bool ride = slot == 0 && area.type == AREA_RIDES;
             if (exit.state != EXIT_OPEN && !ride) continue;
-            if (!is_described(lint.index, 'A', exit.map, exit.area) && lint.index.fields.count(field_key('A', map, a, exit_code(slot)))) {
+            if (!is_described(lint.index, 'A', exit.map, exit.area) &&
+                lint.index.fields.count(field_key('A', map, a, exit_code(slot)))) {
                 lint.warn(field_place(lint.index, 'A', map, a, exit_code(slot)),
                           std::string(ride ? "the ride" : "the way ") + (ride ? "" : DIRECTIONS[slot].name) + " from " +
                               area_label(map, a) + " leads to " + area_label(exit.map, exit.area) +
@@ -143,7 +145,8 @@ void check_lists(Lint& lint) {
         const Place place = field_place(lint.index, 'A', map, a, CODE_AREA_INDEX_LIST);
         const std::string what = (shop ? "the stock of " : "the challengers of ") + area_label(map, a);
         if (area.index_list != nullptr && list_written_as_text(lint, place)) {
-            lint.warn(place, what + (shop ? " is" : " are") + " written as a text (*S), not as a list (*I n ...): the game takes the text's " +
+            lint.warn(place, what + (shop ? " is" : " are") +
+                                 " written as a text (*S), not as a list (*I n ...): the game takes the text's " +
                                  "letters for the count and the numbers of the list");
             return;
         }
@@ -153,7 +156,8 @@ void check_lists(Lint& lint) {
         }
         if (!shop && list_count(area.index_list) == 0) {
             lint.warn(block_place(lint.index, 'A', map, a),
-                      "the arena of " + area_label(map, a) + " has no challengers (#I): every challenge finds it too crowded");
+                      "the arena of " + area_label(map, a) +
+                          " has no challengers (#I): every challenge finds it too crowded");
         }
         warn_undefined_entries(lint, place, what, shop ? "item" : "monster", shop ? 'I' : 'C', area.index_list, shop);
     });
@@ -232,12 +236,14 @@ void check_expected_records(Lint& lint) {
         {'H', 0, "help topic 0, the general help"},
     };
     for (const Expected& e : expected) {
-        if (!is_described(lint.index, e.letter, 0, e.index)) lint.warn(Place{}, std::string("no file describes ") + e.why);
+        if (!is_described(lint.index, e.letter, 0, e.index))
+            lint.warn(Place{}, std::string("no file describes ") + e.why);
     }
     for (int topic = 1; topic < HELP_TOPIC_SLOTS; ++topic) {
         if (topic > help_topic_count && is_described(lint.index, 'H', 0, topic)) {
             lint.warn(block_place(lint.index, 'H', 0, topic),
-                      "help topic " + std::to_string(topic) + " is never found: the help topic count (#T of a help block) is " +
+                      "help topic " + std::to_string(topic) +
+                          " is never found: the help topic count (#T of a help block) is " +
                           std::to_string(help_topic_count));
         }
     }
@@ -267,7 +273,8 @@ void check_remarks_and_repeats(Lint& lint) {
 std::string too_wide(size_t width) {
     const std::string columns = std::to_string(width) + " columns";
     if (width == WINDOW_COLUMNS) {
-        return " fills all 77 columns of the window: the cursor wraps at once and the player sees an empty row after it";
+        return " fills all 77 columns of the window: the cursor wraps at once and the player sees an empty row after "
+               "it";
     }
     if (width > WINDOW_COLUMNS) {
         return " is " + columns + ", wider than the 77 columns of the window: the player sees its end on the next row";
@@ -292,7 +299,8 @@ void check_widths(Lint& lint) {
         const std::string line = shown != 0 ? too_wide(width + std::strlen(" is here.")) : "";
         if (!line.empty()) {
             lint.warn(field_place(lint.index, 'A', map, a, CODE_AREA_PERSONS),
-                      "the names of the persons of " + area_label(map, a) + " make the line \"... is here.\" that" + line);
+                      "the names of the persons of " + area_label(map, a) + " make the line \"... is here.\" that" +
+                          line);
         }
     });
     for (int topic = 0; topic < HELP_TOPIC_SLOTS; ++topic) {

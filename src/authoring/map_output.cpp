@@ -43,7 +43,8 @@ bool on_path(const char* program) {
 // Writes the graph into dot's standard input. A dot that stops reading gives EPIPE here, not
 // the death of this program by SIGPIPE.
 bool feed_dot(int fd, const std::string& graph, std::string& problem) {
-    struct sigaction ignore {}, previous {};
+    struct sigaction ignore {
+    }, previous{};
     ignore.sa_handler = SIG_IGN;
     ::sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGPIPE, &ignore, &previous);
@@ -114,8 +115,9 @@ bool run_dot(const std::string& graph, const std::string& format, const std::str
 bool write_map(const std::string& graph, const std::string& output, std::string& problem) {
     const bool drawn = ends_with(output, ".svg") || ends_with(output, ".png");
     if (drawn && !on_path("dot")) {
-        problem = "a picture needs Graphviz's dot, which is not installed (Debian: apt-get install graphviz); "
-                  "name a .dot file to get the graph itself";
+        problem =
+            "a picture needs Graphviz's dot, which is not installed (Debian: apt-get install graphviz); "
+            "name a .dot file to get the graph itself";
         return false;
     }
     struct stat st {};

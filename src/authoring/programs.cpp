@@ -85,8 +85,8 @@ int convert_files(const std::vector<std::string>& files, std::ostream& out, std:
             status = 2;
             continue;
         }
-        out << name << ": " << conversion.converted
-            << (conversion.converted == 1 ? " character" : " characters") << " converted to code page 437"
+        out << name << ": " << conversion.converted << (conversion.converted == 1 ? " character" : " characters")
+            << " converted to code page 437"
             << (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? ", the byte order mark dropped\n" : "\n");
     }
     return status;
@@ -115,7 +115,8 @@ int run_mrv_check(const std::vector<std::string>& args, std::ostream& out, std::
     if (to_cp437) return finish(out, err, "mrv-check", convert_files(operands, out, err));
     std::string world_name, problem;
     std::vector<std::string> files;
-    if (!world_operands(operands, files, world_name, problem)) return usage_error(err, "mrv-check", problem, CHECK_USAGE);
+    if (!world_operands(operands, files, world_name, problem))
+        return usage_error(err, "mrv-check", problem, CHECK_USAGE);
     const std::string summary_name = operands.size() == 1 ? operands[0] : world_name;
     if (files.empty()) {
         out << shown_name(world_name) << ": error: Data files not found: no *.MRV file is there\n";
@@ -129,7 +130,8 @@ int run_mrv_check(const std::vector<std::string>& args, std::ostream& out, std::
     for (const Finding& f : errors) out << format_finding(f) << "\n";
     for (const Finding& f : warnings) out << format_finding(f) << "\n";
     out << shown_name(summary_name) << ": " << world_counts(world) << "; " << errors.size()
-        << (errors.size() == 1 ? " error, " : " errors, ") << warnings.size() << (warnings.size() == 1 ? " warning" : " warnings");
+        << (errors.size() == 1 ? " error, " : " errors, ") << warnings.size()
+        << (warnings.size() == 1 ? " warning" : " warnings");
     if (world.stopped) out << " (the game stops at the first error; warnings wait until the errors are fixed)";
     out << "\n";
     reset_world();
@@ -174,7 +176,8 @@ int run_mrv_map(const std::vector<std::string>& args, std::ostream& out, std::os
         return finish(out, err, "mrv-map", 0);
     }
     if (!write_map(graph, output, problem)) {
-        err << "mrv-map: cannot write " << shown_name(output) << ": " << problem << "; any old file is left as it was\n";
+        err << "mrv-map: cannot write " << shown_name(output) << ": " << problem
+            << "; any old file is left as it was\n";
         return 2;
     }
     return 0;

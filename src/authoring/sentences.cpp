@@ -4,8 +4,8 @@
 #include <string>
 
 #include "authoring/lint.h"
-#include "words/words.h"
 #include "console/console.h"
+#include "words/words.h"
 
 namespace morvel {
 
@@ -29,8 +29,7 @@ bool plural_needs_more_than_s(const std::string& name) {
     for (const char* end : {"f", "fe", "s", "x", "z", "ch", "sh", "man"}) {
         if (ends_with(n, end)) return true;
     }
-    return n.size() >= 2 && n.back() == 'y' && is_ascii_letter(n[n.size() - 2]) &&
-           !is_vowel(n[n.size() - 2]);
+    return n.size() >= 2 && n.back() == 'y' && is_ascii_letter(n[n.size() - 2]) && !is_vowel(n[n.size() - 2]);
 }
 
 // The name with its first letter lowered, as the game writes an item inside a sentence.
@@ -47,8 +46,8 @@ void check_listed_closed_ways(Lint& lint) {
             if (exit.state < 2 || exit.state >= EXIT_LISTED_LIMIT) continue;
             if (!lint.index.fields.count(field_key('A', map, a, exit_code(slot)))) continue;
             std::string text = "the way " + std::string(DIRECTIONS[slot].name) + " from " + area_label(map, a) +
-                               " has state " + std::to_string(exit.state) + ": Exits lists \"" + DIRECTIONS[slot].short_name +
-                               "\", but going " + DIRECTIONS[slot].name +
+                               " has state " + std::to_string(exit.state) + ": Exits lists \"" +
+                               DIRECTIONS[slot].short_name + "\", but going " + DIRECTIONS[slot].name +
                                " always answers \"There's no exit in that direction\"";
             if (exit.text != nullptr) text += " and its text " + quoted(exit.text) + " is never shown";
             text += "; state 0 with a text (*F 0 *S \"...\") refuses in its own words without being listed";
@@ -64,11 +63,14 @@ void check_names(Lint& lint) {
         const Place place = field_place(lint.index, 'C', 0, m, CODE_MONSTER_NAME);
         const std::string label = "the name of monster " + std::to_string(m) + " " + quoted(name);
         if (is_ascii_upper(name[0])) {
-            lint.warn(place, label + " starts with a capital, which the game prints unchanged inside its sentences: "
-                                     "\"You attack the " + shown(name) + " for 19 damages!\"");
+            lint.warn(place, label +
+                                 " starts with a capital, which the game prints unchanged inside its sentences: "
+                                 "\"You attack the " +
+                                 shown(name) + " for 19 damages!\"");
         }
         if (plural_needs_more_than_s(name)) {
-            lint.warn(place, label + " takes a wrong plural, as the game adds \"s\": \"There are two " + shown(name) + "s here.\"");
+            lint.warn(place, label + " takes a wrong plural, as the game adds \"s\": \"There are two " + shown(name) +
+                                 "s here.\"");
         }
     }
     for (int i = 1; i < AREAS_PER_MAP; ++i) {  // items from 256 on can never be held
@@ -77,7 +79,8 @@ void check_names(Lint& lint) {
         if (!plural_needs_more_than_s(name)) continue;
         lint.warn(field_place(lint.index, 'I', 0, i, CODE_ITEM_NAME),
                   "the name of item " + std::to_string(i) + " " + quoted(name) +
-                      " takes a wrong plural, as the game adds \"s\": \"There is two " + shown(lowered(name).c_str()) + "s on the floor.\"");
+                      " takes a wrong plural, as the game adds \"s\": \"There is two " + shown(lowered(name).c_str()) +
+                      "s on the floor.\"");
     }
 }
 

@@ -28,7 +28,8 @@ struct NamedText {
 std::vector<NamedText> world_texts(const Lint& lint) {
     std::vector<NamedText> texts;
     const WorldIndex& ix = lint.index;
-    auto add = [&](Text text, char letter, int map, int n, int code, const std::string& label, size_t prefix, bool talk) {
+    auto add = [&](Text text, char letter, int map, int n, int code, const std::string& label, size_t prefix,
+                   bool talk) {
         if (text != nullptr) texts.push_back({text, field_place(ix, letter, map, n, code), label, prefix, talk});
     };
     for_each_described_area(ix, [&](int map, int a, const Area& area) {
@@ -52,7 +53,8 @@ std::vector<NamedText> world_texts(const Lint& lint) {
     for (int i = 0; i < ITEM_TYPE_COUNT; ++i) {
         if (!is_described(ix, 'I', 0, i)) continue;
         add(item_types[i].name, 'I', 0, i, CODE_ITEM_NAME, "the name of item " + std::to_string(i), 0, false);
-        add(item_types[i].description, 'I', 0, i, CODE_ITEM_DESCRIPTION, "the description of item " + std::to_string(i), 0, true);
+        add(item_types[i].description, 'I', 0, i, CODE_ITEM_DESCRIPTION, "the description of item " + std::to_string(i),
+            0, true);
     }
     for (int m = 0; m < MONSTER_COUNT; ++m) {
         if (!is_described(ix, 'C', 0, m)) continue;
@@ -67,11 +69,13 @@ std::vector<NamedText> world_texts(const Lint& lint) {
     }
     for (int t = 0; t < HELP_TOPIC_SLOTS; ++t) {
         if (!is_described(ix, 'H', 0, t)) continue;
-        add(help_topics[t].keyword, 'H', 0, t, CODE_HELP_KEYWORD, "the keyword of help topic " + std::to_string(t), 0, false);
+        add(help_topics[t].keyword, 'H', 0, t, CODE_HELP_KEYWORD, "the keyword of help topic " + std::to_string(t), 0,
+            false);
         add(help_topics[t].text, 'H', 0, t, CODE_HELP_TEXT, "the text of help topic " + std::to_string(t), 0, false);
     }
     for (int s = 0; s < SHOP_BLOCKS; ++s) {
-        if (is_described(ix, 'S', 0, s)) add(shops[s].name, 'S', 0, s, CODE_SHOP_NAME, "the name of shop " + std::to_string(s), 0, false);
+        if (is_described(ix, 'S', 0, s))
+            add(shops[s].name, 'S', 0, s, CODE_SHOP_NAME, "the name of shop " + std::to_string(s), 0, false);
     }
     return texts;
 }
@@ -125,8 +129,8 @@ void check_short_lines(Lint& lint, const NamedText& t) {
         if (end > start && next_is_text && width < SHORT_LINE) {
             const std::string line(text.substr(start, end - start));
             lint.warn(t.place, t.label + " breaks a line after " + std::to_string(width) +
-                                   " columns, far short of the 77 of the window: the player sees " + quoted(line.c_str()) +
-                                   " alone on its row");
+                                   " columns, far short of the 77 of the window: the player sees " +
+                                   quoted(line.c_str()) + " alone on its row");
             return;
         }
         start = end + 1;

@@ -20,14 +20,14 @@ struct CommandForms {
 // What an area type makes of a place, for a warning: " (a shop)".
 std::string type_meaning(unsigned type) {
     switch (type) {
-    case AREA_SHOP: return " (a shop)";
-    case AREA_TRAINING: return " (training grounds)";
-    case AREA_TEMPLE: return " (a temple)";
-    case AREA_TAVERN: return " (a tavern)";
-    case AREA_VAULT: return " (a vault)";
-    case AREA_RIDES: return " (rides)";
-    case AREA_ARENA: return " (an arena)";
-    default: return type > AREA_ARENA ? " (a combat place)" : " (a plain place)";
+        case AREA_SHOP: return " (a shop)";
+        case AREA_TRAINING: return " (training grounds)";
+        case AREA_TEMPLE: return " (a temple)";
+        case AREA_TAVERN: return " (a tavern)";
+        case AREA_VAULT: return " (a vault)";
+        case AREA_RIDES: return " (rides)";
+        case AREA_ARENA: return " (an arena)";
+        default: return type > AREA_ARENA ? " (a combat place)" : " (a plain place)";
     }
 }
 
@@ -84,8 +84,10 @@ void check_command_numbers(Lint& lint, int file, const CommandForms& command) {
     } else if (block == 'A' && code >= exit_code(0) && code < exit_code(EXIT_SLOTS)) {
         if (const TracedForm* m = last_of(command, 'M')) warn_low8(lint, file, *m, 1, "the way's destination area");
     } else if (block == 'C' && code == CODE_MONSTER_NUMBERS) {
-        const std::pair<char, const char*> fields[] = {
-            {'D', "the monster's armour"}, {'L', "the monster's experience rate"}, {'C', "the monster's *C"}, {'F', "the monster's *F"}};
+        const std::pair<char, const char*> fields[] = {{'D', "the monster's armour"},
+                                                       {'L', "the monster's experience rate"},
+                                                       {'C', "the monster's *C"},
+                                                       {'F', "the monster's *F"}};
         for (const auto& [letter, field] : fields) {
             if (const TracedForm* f = last_of(command, letter)) warn_low8(lint, file, *f, 0, field);
         }

@@ -22,14 +22,14 @@ struct Look {
 
 Look look_of(uint8_t type) {
     switch (type) {
-    case AREA_SHOP: return {"box", "#fde28a", "black"};
-    case AREA_TRAINING: return {"hexagon", "#f6b38a", "black"};
-    case AREA_TEMPLE: return {"house", "#b9d3ee", "black"};
-    case AREA_TAVERN: return {"octagon", "#dcc6e0", "black"};
-    case AREA_VAULT: return {"cylinder", "#e8d28c", "black"};
-    case AREA_RIDES: return {"cds", "#c7e9c0", "black"};
-    case AREA_ARENA: return {"doubleoctagon", "#f4877a", "black"};
-    default: return type > AREA_ARENA ? Look{"diamond", "#b22222", "white"} : Look{"ellipse", "#ffffff", "black"};
+        case AREA_SHOP: return {"box", "#fde28a", "black"};
+        case AREA_TRAINING: return {"hexagon", "#f6b38a", "black"};
+        case AREA_TEMPLE: return {"house", "#b9d3ee", "black"};
+        case AREA_TAVERN: return {"octagon", "#dcc6e0", "black"};
+        case AREA_VAULT: return {"cylinder", "#e8d28c", "black"};
+        case AREA_RIDES: return {"cds", "#c7e9c0", "black"};
+        case AREA_ARENA: return {"doubleoctagon", "#f4877a", "black"};
+        default: return type > AREA_ARENA ? Look{"diamond", "#b22222", "white"} : Look{"ellipse", "#ffffff", "black"};
     }
 }
 
@@ -86,14 +86,15 @@ std::string world_dot(const LoadedWorld& world) {
             }
             const Area& area = area_at(static_cast<uint8_t>(map), static_cast<uint8_t>(a));
             const Look look = look_of(area.type);
-            dot << "    " << node_id(map, a) << " [label=\"" << a << "\\n" << label_text(area.name) << "\", shape=" << look.shape
-                << ", fillcolor=\"" << look.fill << "\", fontcolor=" << look.font << "];\n";
+            dot << "    " << node_id(map, a) << " [label=\"" << a << "\\n"
+                << label_text(area.name) << "\", shape=" << look.shape << ", fillcolor=\"" << look.fill
+                << "\", fontcolor=" << look.font << "];\n";
             for (int slot = 0; slot < EXIT_SLOTS; ++slot) {
                 if (!index.fields.count(field_key('A', map, a, exit_code(slot)))) continue;  // no file wrote it
                 const Exit& exit = area.exits[slot];
                 const bool ride = slot == 0 && area.type == AREA_RIDES;
                 const bool self = exit.map == map && exit.area == a;
-                const bool nowhere = exit.map == 0 && exit.area == 0;  // where a way without *M points
+                const bool nowhere = exit.map == 0 && exit.area == 0;                 // where a way without *M points
                 if (!ride && exit.state != EXIT_OPEN && (self || nowhere)) continue;  // a refusal, not a way
                 if (!is_described(index, 'A', exit.map, exit.area)) missing.insert({exit.map, exit.area});
                 edges << "  " << node_id(map, a) << " -> " << node_id(exit.map, exit.area) << " [label=\""

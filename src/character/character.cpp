@@ -1,10 +1,11 @@
 // The character record as bytes of a character file, its limits, the tables of races and
 // orders, and the level rule.
+#include "character/character.h"
+
 #include <cstring>
 #include <limits>
 
 #include "console/console.h"
-#include "character/character.h"
 #include "world/world.h"
 
 namespace morvel {
@@ -21,21 +22,45 @@ const uint8_t RACE_STATS[RACE_COUNT][STAT_COUNT] = {
 };
 
 const uint8_t ORDER_STATS[ORDER_COUNT][STAT_COUNT] = {
-    {0, 0, 10, 10, 6, 0},    // Fighter
-    {2, 5, 9, 7, 7, 0},      // Hunter
-    {5, 5, 8, 6, 10, 5},     // Thief
-    {8, 7, 5, 5, 5, 10},     // Healer
-    {9, 8, 4, 4, 4, 10},     // Frair
-    {10, 10, 3, 3, 3, 10},   // Magician
+    {0, 0, 10, 10, 6, 0},   // Fighter
+    {2, 5, 9, 7, 7, 0},     // Hunter
+    {5, 5, 8, 6, 10, 5},    // Thief
+    {8, 7, 5, 5, 5, 10},    // Healer
+    {9, 8, 4, 4, 4, 10},    // Frair
+    {10, 10, 3, 3, 3, 10},  // Magician
 };
 
 const char* const ORDER_TITLES[ORDER_COUNT * RANK_COUNT] = {
-    "Fighter",  "Warrior", "Gladiator",  "Knight",      "DeathKnight",
-    "Hunter",   "Archer",  "Forester",   "BeastMaster", "",
-    "Thief",    "Rogue",   "Assassin",   "Mercenary",   "ShadowGuard",
-    "Healer",   "Cleric",  "Priest",     "High Priest", "",
-    "Frair",    "Druid",   "Arch Druid", "",            "",
-    "Magician", "Wizard",  "Sorcerer",   "Arch Magus",  "",
+    "Fighter",
+    "Warrior",
+    "Gladiator",
+    "Knight",
+    "DeathKnight",
+    "Hunter",
+    "Archer",
+    "Forester",
+    "BeastMaster",
+    "",
+    "Thief",
+    "Rogue",
+    "Assassin",
+    "Mercenary",
+    "ShadowGuard",
+    "Healer",
+    "Cleric",
+    "Priest",
+    "High Priest",
+    "",
+    "Frair",
+    "Druid",
+    "Arch Druid",
+    "",
+    "",
+    "Magician",
+    "Wizard",
+    "Sorcerer",
+    "Arch Magus",
+    "",
 };
 
 namespace {
@@ -65,7 +90,6 @@ constexpr int OFFSET_OPTIONS = 105;
 constexpr int OFFSET_ATTACKS_LEFT = 106;
 constexpr int OFFSET_ATTACKS_PER_CYCLE = 107;
 
-
 void put16(uint8_t* out, uint16_t value) {
     out[0] = static_cast<uint8_t>(value);
     out[1] = static_cast<uint8_t>(value >> 8);
@@ -80,10 +104,7 @@ uint16_t get16(const uint8_t* in) { return static_cast<uint16_t>(in[0] | (in[1] 
 
 uint32_t get32(const uint8_t* in) { return get16(in) | (static_cast<uint32_t>(get16(in + 2)) << 16); }
 
-bool is_file_name_char(char ch) {
-    return is_ascii_letter(ch) || (ch >= '0' && ch <= '9') || ch == '-' ||
-           ch == '_';
-}
+bool is_file_name_char(char ch) { return is_ascii_letter(ch) || (ch >= '0' && ch <= '9') || ch == '-' || ch == '_'; }
 
 }  // namespace
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <system_error>
 
-#include "console/console.h"
 #include "character/character.h"
+#include "console/console.h"
 
 namespace morvel {
 

@@ -1,6 +1,5 @@
 // The arena challenge: a kind drawn from the arena's list accepts and a new monster enters.
 #include "combat/combat.h"
-
 #include "console/console.h"
 #include "explore/explore.h"
 #include "world/world.h"

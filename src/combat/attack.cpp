@@ -1,11 +1,9 @@
 // Attack and AutoAttack: choosing the monster, the blows of one attack cycle, death and gold.
+#include "character/character.h"
 #include "combat/combat.h"
-
-
-#include "words/words.h"
 #include "console/console.h"
 #include "explore/explore.h"
-#include "character/character.h"
+#include "words/words.h"
 #include "world/world.h"
 
 namespace morvel {

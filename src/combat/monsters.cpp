@@ -1,8 +1,7 @@
 // The monsters present in an area: placing a new one in the first free slot and removing one.
-#include "combat/combat.h"
-
 #include <new>
 
+#include "combat/combat.h"
 #include "console/console.h"
 #include "world/world.h"
 

@@ -1,9 +1,9 @@
 // The turn dispatcher: carries out one parsed command in the area where the character stands.
+#include "character/character.h"
 #include "combat/combat.h"
 #include "commands/commands.h"
 #include "console/console.h"
 #include "explore/explore.h"
-#include "character/character.h"
 #include "town/town.h"
 #include "world/world.h"
 
@@ -95,29 +95,41 @@ void dispatch(const ParsedCommand& command, Character& character) {
             break;
         case CMD_TALK: talk(area, character, argument); break;
         case CMD_LIST:
-            if (area.type == AREA_SHOP && command.word_count <= 1) list_stock(area);
-            else not_understood();
+            if (area.type == AREA_SHOP && command.word_count <= 1)
+                list_stock(area);
+            else
+                not_understood();
             break;
         case CMD_BUY: buy_here(area, character, argument); break;
         case CMD_SELL:
-            if (area.type == AREA_SHOP) sell(area, character, argument);
-            else not_understood();
+            if (area.type == AREA_SHOP)
+                sell(area, character, argument);
+            else
+                not_understood();
             break;
         case CMD_BALANCE:
-            if (vault) show_balance(character);
-            else not_understood();
+            if (vault)
+                show_balance(character);
+            else
+                not_understood();
             break;
         case CMD_DEPOSIT:
-            if (vault) deposit(character, argument);
-            else not_understood();
+            if (vault)
+                deposit(character, argument);
+            else
+                not_understood();
             break;
         case CMD_WITHDRAW:
-            if (vault) withdraw(character, argument);
-            else not_understood();
+            if (vault)
+                withdraw(character, argument);
+            else
+                not_understood();
             break;
         case CMD_CHALLENGE:
-            if (area.type == AREA_ARENA) challenge(area, character, argument);
-            else not_understood();
+            if (area.type == AREA_ARENA)
+                challenge(area, character, argument);
+            else
+                not_understood();
             break;
         default: not_understood(); break;
     }

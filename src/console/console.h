@@ -159,11 +159,11 @@ enum Scan : uint8_t {
     SCAN_KEYPAD_5 = 0x4C,  // no cursor-block twin
     SCAN_RIGHT = 0x4D,     // keypad 6
     SCAN_KEYPAD_PLUS = 0x4E,
-    SCAN_END = 0x4F,   // keypad 1
-    SCAN_DOWN = 0x50,  // keypad 2
-    SCAN_PGDN = 0x51,  // keypad 3
-    SCAN_INS = 0x52,   // keypad 0
-    SCAN_DEL = 0x53,   // keypad point
+    SCAN_END = 0x4F,    // keypad 1
+    SCAN_DOWN = 0x50,   // keypad 2
+    SCAN_PGDN = 0x51,   // keypad 3
+    SCAN_INS = 0x52,    // keypad 0
+    SCAN_DEL = 0x53,    // keypad point
     SCAN_ALT_1 = 0x78,  // Alt+1 .. Alt+9 follow on
     SCAN_ALT_2 = 0x79,
     SCAN_ALT_3 = 0x7A,

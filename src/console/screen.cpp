@@ -40,9 +40,7 @@ void set_video_mode(uint8_t mode) {
     console_detail::move_cursor(0, 0);
 }
 
-void clear_screen() {
-    fill_rect(0, 0, SCREEN_COLUMNS, SCREEN_ROWS, CELL_CLEARED);
-}
+void clear_screen() { fill_rect(0, 0, SCREEN_COLUMNS, SCREEN_ROWS, CELL_CLEARED); }
 
 void fill_rect(int16_t x, int16_t y, int16_t width, int16_t height, uint16_t cell) {
     auto ch = static_cast<uint8_t>(cell & 0xFF);

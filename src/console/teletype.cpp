@@ -13,7 +13,8 @@ void teletype_write(Screen& target, const char* text, uint8_t attr) {
         if (++y < SCREEN_ROWS) return;
         y = SCREEN_ROWS - 1;
         for (int row = 1; row < SCREEN_ROWS; ++row)
-            for (int column = 0; column < SCREEN_COLUMNS; ++column) target.cells[row - 1][column] = target.cells[row][column];
+            for (int column = 0; column < SCREEN_COLUMNS; ++column)
+                target.cells[row - 1][column] = target.cells[row][column];
         for (Cell& cell : target.cells[y]) cell = Cell{0x20, 0x07};
         for (bool& dirty : target.dirty) dirty = true;
     };

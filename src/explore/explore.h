@@ -18,10 +18,9 @@ char lowered(char ch);
 void put_name_lowered(const char* name, uint8_t colour);
 void put_article(char letter, uint8_t colour);
 void put_article_and_name(const char* name, uint8_t colour);
-void put_sentence_with_article(const char* before, const char* name, const char* after,
-                               uint8_t text_colour, uint8_t name_colour);
-void put_sentence(const char* before, const char* name, const char* after, uint8_t text_colour,
-                  uint8_t name_colour);
+void put_sentence_with_article(const char* before, const char* name, const char* after, uint8_t text_colour,
+                               uint8_t name_colour);
+void put_sentence(const char* before, const char* name, const char* after, uint8_t text_colour, uint8_t name_colour);
 void put_not_seen(const char* name, uint8_t colour);
 void put_person_says(uint8_t person, const char* text, uint8_t colour);
 void put_person_text(uint8_t person, const char* text, uint8_t colour);
@@ -41,8 +40,8 @@ int group_items(const uint8_t slots[], int n, NameGroup groups[]);
 // "a rat", "two rats", ", " between groups and "and " before the last one. The article or number
 // word and the name are in name_colour, the separators in text_colour and the space after a
 // number word in space_colour; lower sets the name's first letter small.
-void put_name_groups(const NameGroup groups[], int n, uint8_t text_colour, uint8_t name_colour,
-                     uint8_t space_colour, bool lower);
+void put_name_groups(const NameGroup groups[], int n, uint8_t text_colour, uint8_t name_colour, uint8_t space_colour,
+                     bool lower);
 
 // Room view, exits, movement, look and help.
 extern const char* const EXIT_NAMES[10];

@@ -1,11 +1,9 @@
 // The carried items and the floor: the item operations and the commands Get, Drop, Drink, Eat,
 // Arm, Wear, Unarm, Disrobe and Items.
-#include "explore/explore.h"
-
-
-#include "words/words.h"
-#include "console/console.h"
 #include "character/character.h"
+#include "console/console.h"
+#include "explore/explore.h"
+#include "words/words.h"
 #include "world/world.h"
 
 namespace morvel {
@@ -21,8 +19,7 @@ bool add_to_slots(uint8_t slots[], int count, uint8_t item) {
 }
 
 // Drink and Eat: the item is used up when it is of the kind, refused otherwise.
-void consume_item(Character& character, const char* words, int16_t kind, const char* done,
-                  const char* refused) {
+void consume_item(Character& character, const char* words, int16_t kind, const char* done, const char* refused) {
     const uint8_t item = carried_item(character, words);
     if (item == 0) return;
     if (item_types[item].kind != kind) {

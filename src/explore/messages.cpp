@@ -1,8 +1,7 @@
 // Sentence building: articles, lowered first letters, number words and the speech headings.
-#include "explore/explore.h"
-
-#include "words/words.h"
 #include "console/console.h"
+#include "explore/explore.h"
+#include "words/words.h"
 #include "world/world.h"
 
 namespace morvel {
@@ -25,8 +24,8 @@ void put_article_and_name(const char* name, uint8_t colour) {
     put_name_lowered(text, colour);
 }
 
-void put_sentence_with_article(const char* before, const char* name, const char* after,
-                               uint8_t text_colour, uint8_t name_colour) {
+void put_sentence_with_article(const char* before, const char* name, const char* after, uint8_t text_colour,
+                               uint8_t name_colour) {
     const char* text = text_or_empty(name);
     put_text(text_or_empty(before), text_colour);
     const char first = lowered(text[0]);
@@ -39,8 +38,7 @@ void put_sentence_with_article(const char* before, const char* name, const char*
     put_text(text_or_empty(after), text_colour);
 }
 
-void put_sentence(const char* before, const char* name, const char* after, uint8_t text_colour,
-                  uint8_t name_colour) {
+void put_sentence(const char* before, const char* name, const char* after, uint8_t text_colour, uint8_t name_colour) {
     put_text(text_or_empty(before), text_colour);
     put_name_lowered(name, name_colour);
     put_text(text_or_empty(after), text_colour);
@@ -90,8 +88,8 @@ int group_items(const uint8_t slots[], int n, NameGroup groups[]) {
     return group_by_key(keys, names, count, groups);
 }
 
-void put_name_groups(const NameGroup groups[], int n, uint8_t text_colour, uint8_t name_colour,
-                     uint8_t space_colour, bool lower) {
+void put_name_groups(const NameGroup groups[], int n, uint8_t text_colour, uint8_t name_colour, uint8_t space_colour,
+                     bool lower) {
     for (int g = 0; g < n; ++g) {
         if (g > 0) put_text(", ", text_colour);
         if (g > 0 && g == n - 1) put_text("and ", text_colour);

@@ -1,9 +1,8 @@
 // The room view, the exit list, movement through an exit, Look at a thing, and Help.
-#include "explore/explore.h"
-
-#include "words/words.h"
-#include "console/console.h"
 #include "character/character.h"
+#include "console/console.h"
+#include "explore/explore.h"
+#include "words/words.h"
 #include "world/world.h"
 
 namespace morvel {
@@ -164,7 +163,6 @@ bool look_at(const Area& area, const Character& character, const char* words) {
     put_not_seen(words, LIGHT_GREEN);
     return false;
 }
-
 
 int find_help_topic(const char* words) {
     const int last = help_topic_count < MAX_HELP_TOPICS ? help_topic_count : MAX_HELP_TOPICS;

@@ -1,11 +1,10 @@
 // The status displays: Equipment, Health, Experience and the whole sheet, Stats.
-#include "explore/explore.h"
-
 #include <cstring>
 #include <string>
 
-#include "console/console.h"
 #include "character/character.h"
+#include "console/console.h"
+#include "explore/explore.h"
 #include "world/world.h"
 
 namespace morvel {
@@ -19,8 +18,7 @@ struct ConditionWord {
     uint8_t bit;
     const char* word;
 };
-const ConditionWord CONDITION_WORDS[4] = {
-    {1, "Thristy "}, {2, "Starving "}, {4, "Poisoned "}, {8, "Suffocating "}};
+const ConditionWord CONDITION_WORDS[4] = {{1, "Thristy "}, {2, "Starving "}, {4, "Poisoned "}, {8, "Suffocating "}};
 
 const char* const STAT_LABELS[STAT_COUNT] = {"\nIntellect:  ", "\nKnowlegde:  ", "\nPhysique:   ",
                                              "\nStrength:   ", "\nAgility:    ", "\nCharisma:   "};

@@ -30,9 +30,7 @@ bool installed_world_present(const std::string& path) {
     return !path.empty() && std::filesystem::is_directory(path, error);
 }
 
-std::string play_path_of_environment() {
-    return bundled_play_path(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-}
+std::string play_path_of_environment() { return bundled_play_path(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")); }
 
 // The installed world's path as shown; where the program's own path cannot be read, the
 // place it has under any prefix.
@@ -78,8 +76,8 @@ std::string world_hint(const char* program, bool bundled) {
         return copy + ", has no world files: copy those of " + world + " into it.";
     }
     if (present) return "The bundled world is in " + world + ": play it with " + program + " --bundled";
-    return "No bundled world is installed beside this program (in " + shown_world(world) + "): start " +
-           program + " in a directory of world files.";
+    return "No bundled world is installed beside this program (in " + shown_world(world) + "): start " + program +
+           " in a directory of world files.";
 }
 
 std::string help_world_text(const char* program) {

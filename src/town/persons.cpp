@@ -2,12 +2,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "words/words.h"
+#include "character/character.h"
 #include "console/console.h"
 #include "explore/explore.h"
-#include "character/character.h"
 #include "town/town.h"
 #include "town/town_internal.h"
+#include "words/words.h"
 #include "world/world.h"
 
 namespace morvel {
@@ -154,20 +154,20 @@ void ride(const Area& area, Character& character, const char* argument) {
 
 void serve_tavern(const Area& area, Character& /*character*/, const char* argument) {
     switch (requested_service(area, TAVERN, argument)) {
-    case SERVICE_DRINK: put_text("A waitress bring you a drink.\n", LIGHT_BLUE); break;
-    case SERVICE_MEAL: put_text("A waitress bring you a nice hot meal.\n", LIGHT_BLUE); break;
-    default: break;
+        case SERVICE_DRINK: put_text("A waitress bring you a drink.\n", LIGHT_BLUE); break;
+        case SERVICE_MEAL: put_text("A waitress bring you a nice hot meal.\n", LIGHT_BLUE); break;
+        default: break;
     }
 }
 
 void serve_temple(const Area& area, Character& character, const char* argument) {
     switch (requested_service(area, TEMPLE, argument)) {
-    case SERVICE_HEAL:
-        put_text("You enter the temple and come out fully healed.\n", LIGHT_BLUE);
-        character.health = character.health_max;
-        break;
-    case SERVICE_CURE: put_text("You enter the temple and come out healthly.\n", LIGHT_BLUE); break;
-    default: break;
+        case SERVICE_HEAL:
+            put_text("You enter the temple and come out fully healed.\n", LIGHT_BLUE);
+            character.health = character.health_max;
+            break;
+        case SERVICE_CURE: put_text("You enter the temple and come out healthly.\n", LIGHT_BLUE); break;
+        default: break;
     }
 }
 

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "words/words.h"
+#include "character/character.h"
 #include "console/console.h"
 #include "explore/explore.h"
-#include "character/character.h"
 #include "town/town.h"
 #include "town/town_internal.h"
+#include "words/words.h"
 #include "world/world.h"
 
 namespace morvel {

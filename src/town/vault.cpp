@@ -2,12 +2,12 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "words/words.h"
+#include "character/character.h"
 #include "console/console.h"
 #include "explore/explore.h"
-#include "character/character.h"
 #include "town/town.h"
 #include "town/town_internal.h"
+#include "words/words.h"
 #include "world/world.h"
 
 namespace morvel {
@@ -94,8 +94,8 @@ void retrieve_item(Character& character, const char* argument) {
         return;
     }
     int slot = VAULT_SLOTS - 1;
-    while (slot >= 0 && (character.vault_items[slot] == 0 ||
-                         !matches_any_word(argument, item_name(character.vault_items[slot])))) {
+    while (slot >= 0 &&
+           (character.vault_items[slot] == 0 || !matches_any_word(argument, item_name(character.vault_items[slot])))) {
         --slot;
     }
     if (slot < 0) {

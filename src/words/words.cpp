@@ -1,5 +1,6 @@
 // The word tests with which typed words are compared with command words and with names.
 #include "words/words.h"
+
 #include "console/console.h"
 
 namespace morvel {
@@ -14,11 +15,17 @@ bool is_empty(const char* text) { return text == nullptr || text[0] == '\0'; }
 
 bool is_vowel(char ch) {
     switch (ch) {
-        case 'A': case 'E': case 'I': case 'O': case 'U':
-        case 'a': case 'e': case 'i': case 'o': case 'u':
-            return true;
-        default:
-            return false;
+        case 'A':
+        case 'E':
+        case 'I':
+        case 'O':
+        case 'U':
+        case 'a':
+        case 'e':
+        case 'i':
+        case 'o':
+        case 'u': return true;
+        default: return false;
     }
 }
 

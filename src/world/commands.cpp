@@ -58,7 +58,9 @@ void store_item_numbers(const BlockSelection& s, int, const CommandValues& v) {
     item.damage = v.d;
 }
 
-void store_monster_name(const BlockSelection& s, int, const CommandValues& v) { monster_kinds[s.monster].name = v.value; }
+void store_monster_name(const BlockSelection& s, int, const CommandValues& v) {
+    monster_kinds[s.monster].name = v.value;
+}
 void store_monster_description(const BlockSelection& s, int, const CommandValues& v) {
     monster_kinds[s.monster].description = v.value;
 }
@@ -134,8 +136,8 @@ bool is_area_text_code(int code) { return code >= CODE_AREA_NAME && code <= CODE
 void trace_form(WorldFile& file, int letter, int64_t at) {
     if (file.trace == nullptr) return;
     const WorldPlace place = world_place(file, at);
-    file.trace->forms.push_back({static_cast<int>(file.trace->commands.size()), static_cast<char>(letter), place.line,
-                                 place.column, {}});
+    file.trace->forms.push_back(
+        {static_cast<int>(file.trace->commands.size()), static_cast<char>(letter), place.line, place.column, {}});
 }
 
 // A number just read, noted with its place in the form being traced.
@@ -195,7 +197,9 @@ int read_reference_form(WorldFile& file, CommandValues& values, int code) {
                                  "*M shares a text of area " + std::to_string(a) + "; areas go from 0 to 255");
         }
         const Area& source = area_at(static_cast<uint8_t>(m), static_cast<uint8_t>(a));
-        values.value = code == CODE_AREA_NAME ? source.name : code == CODE_AREA_DESCRIPTION ? source.description : source.index_list;
+        values.value = code == CODE_AREA_NAME          ? source.name
+                       : code == CODE_AREA_DESCRIPTION ? source.description
+                                                       : source.index_list;
     }
     return 0;
 }
@@ -206,7 +210,8 @@ int read_attacks_form(WorldFile& file, CommandValues& values) {
     if (n > 255 && file.trace != nullptr && !file.trace->blocks.empty()) {
         const WorldPlace at = world_place(file, file.mark);
         file.trace->remarks.push_back({static_cast<int>(file.trace->blocks.size()) - 1, at.line, at.column,
-                                       "*A counts " + std::to_string(n) + " pairs, but the monster keeps only the low 8 bits (" +
+                                       "*A counts " + std::to_string(n) +
+                                           " pairs, but the monster keeps only the low 8 bits (" +
                                            std::to_string(n & 0xFF) + ")"});
     }
     std::vector<MonsterAttack> pairs(static_cast<size_t>(n));
@@ -255,7 +260,8 @@ const char* world_command_what(int code) {
 
 int read_command_body(const BlockSelection& selection, WorldFile& file, int code) {
     const CommandSpec* command = command_by_code(code);
-    if (command == nullptr) return world_fail(file, WORLD_UNKNOWN_COMMAND, "no command has the code " + std::to_string(code));
+    if (command == nullptr)
+        return world_fail(file, WORLD_UNKNOWN_COMMAND, "no command has the code " + std::to_string(code));
 
     int c = read_past_white_space(file);
     if (c < 0) return world_fail(file, WORLD_CANNOT_OPEN, "the file ends before the '{' of the command's body");
@@ -282,37 +288,39 @@ int read_command_body(const BlockSelection& selection, WorldFile& file, int code
         if (form != '{') trace_form(file, form, form_at);
         int result = 0;
         switch (form) {
-        case 'S': {
-            const long length = read_quoted_text(file, text_scratch());
-            if (length < 0) {
-                return world_fail_at(file, WORLD_BAD_VALUE, file.mark,
-                                     "a quoted text is not complete before the end of the file");
+            case 'S': {
+                const long length = read_quoted_text(file, text_scratch());
+                if (length < 0) {
+                    return world_fail_at(file, WORLD_BAD_VALUE, file.mark,
+                                         "a quoted text is not complete before the end of the file");
+                }
+                const bool padded = is_list_code(code);
+                values.value = store_scratch_text(length, padded ? INDEX_LIST_MIN_BYTES : 0);
+                if (values.value == nullptr)
+                    return world_fail(file, WORLD_NO_MEMORY, "no memory is left for the texts");
+                break;
             }
-            const bool padded = is_list_code(code);
-            values.value = store_scratch_text(length, padded ? INDEX_LIST_MIN_BYTES : 0);
-            if (values.value == nullptr) return world_fail(file, WORLD_NO_MEMORY, "no memory is left for the texts");
-            break;
-        }
-        case 'I': result = read_list_form(file, values, is_list_code(code)); break;
-        case 'M': result = read_reference_form(file, values, code); break;
-        case 'A':
-            result = read_attacks_form(file, values);
-            attacks_read = true;
-            break;
-        case 'C': result = read_plain_number(file, 'C', values.c); break;
-        case 'D': result = read_plain_number(file, 'D', values.d); break;
-        case 'F': result = read_plain_number(file, 'F', values.f); break;
-        case 'H': result = read_plain_number(file, 'H', values.h); break;
-        case 'L': result = read_plain_number(file, 'L', values.l); break;
-        case 'O': result = read_plain_number(file, 'O', values.o); break;
-        case 'V':
-            if (values.v_count < PERSON_SLOTS) values.v[values.v_count++] = low8(traced(file, read_world_number(file)));
-            break;
-        case '{': result = skip_comment(file, form_at); break;
-        default:
-            return world_fail(file, WORLD_UNKNOWN_COMMAND,
-                              "'*' followed by " + describe_byte(form) +
-                                  " names no value form (S I M A C D F H L O V, or '{' for a comment)");
+            case 'I': result = read_list_form(file, values, is_list_code(code)); break;
+            case 'M': result = read_reference_form(file, values, code); break;
+            case 'A':
+                result = read_attacks_form(file, values);
+                attacks_read = true;
+                break;
+            case 'C': result = read_plain_number(file, 'C', values.c); break;
+            case 'D': result = read_plain_number(file, 'D', values.d); break;
+            case 'F': result = read_plain_number(file, 'F', values.f); break;
+            case 'H': result = read_plain_number(file, 'H', values.h); break;
+            case 'L': result = read_plain_number(file, 'L', values.l); break;
+            case 'O': result = read_plain_number(file, 'O', values.o); break;
+            case 'V':
+                if (values.v_count < PERSON_SLOTS)
+                    values.v[values.v_count++] = low8(traced(file, read_world_number(file)));
+                break;
+            case '{': result = skip_comment(file, form_at); break;
+            default:
+                return world_fail(file, WORLD_UNKNOWN_COMMAND,
+                                  "'*' followed by " + describe_byte(form) +
+                                      " names no value form (S I M A C D F H L O V, or '{' for a comment)");
         }
         if (result != 0) return result;
     }

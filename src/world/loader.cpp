@@ -69,17 +69,19 @@ int read_command(WorldFile& file, const BlockSpec& block, const BlockSelection& 
     char name[3] = {static_cast<char>(first), 0, 0};
     if (block.letter == 'A' && (first == 'N' || first == 'S')) {
         const int second = fold_letter(read_world_byte(file));
-        if (second < 0) return world_fail(file, WORLD_UNEXPECTED_EOF, std::string("the file ends right after #") + name[0]);
+        if (second < 0)
+            return world_fail(file, WORLD_UNEXPECTED_EOF, std::string("the file ends right after #") + name[0]);
         if (second == 'E' || second == 'W') name[1] = static_cast<char>(second);
     }
     const CommandSpec* command = find_command(block.letter, name);
     if (command == nullptr) {
         return world_fail_at(file, WORLD_UNKNOWN_COMMAND, hash_at + 1,
-                             command_shown(first) + " is no command of " + (block.what[0] == 'a' || block.what[0] == 'i' ? "an " : "a ") +
-                                 block.what + " block");
+                             command_shown(first) + " is no command of " +
+                                 (block.what[0] == 'a' || block.what[0] == 'i' ? "an " : "a ") + block.what + " block");
     }
     const int result = read_command_body(selection, file, command->code);
-    if (result == 0 && file.trace != nullptr) file.trace->commands.push_back({block_index, command->code, hash.line, hash.column});
+    if (result == 0 && file.trace != nullptr)
+        file.trace->commands.push_back({block_index, command->code, hash.line, hash.column});
     return result;
 }
 
@@ -105,7 +107,8 @@ int read_block(WorldFile& file, const BlockSpec& block, BlockSelection& selectio
     int block_index = 0;
     if (file.trace != nullptr) {
         block_index = static_cast<int>(file.trace->blocks.size());
-        file.trace->blocks.push_back({block.letter, block.letter == 'A' ? selection.map : 0, n, at_place.line, at_place.column});
+        file.trace->blocks.push_back(
+            {block.letter, block.letter == 'A' ? selection.map : 0, n, at_place.line, at_place.column});
     }
     for (;;) {
         c = read_world_byte(file);

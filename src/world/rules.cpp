@@ -103,8 +103,8 @@ long read_quoted_text(WorldFile& file, std::vector<char>& buffer) {
             file.ended = file.next;
             return -1;
         }
-        const auto* quote = static_cast<const unsigned char*>(
-            std::memchr(file.next, '"', static_cast<size_t>(file.end - file.next)));
+        const auto* quote =
+            static_cast<const unsigned char*>(std::memchr(file.next, '"', static_cast<size_t>(file.end - file.next)));
         append_kept_bytes(buffer, file.next, quote != nullptr ? quote : file.end);
         if (quote != nullptr) {
             file.next = quote + 1;

@@ -1,7 +1,6 @@
 // mrv-check on fixtures: every error with its file, line and column; each warning on the world
 // made for it; the summary line and the exit statuses.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -95,8 +94,9 @@ TEST(MrvCheckErrors, EveryFileOfADirectoryWithTheGamesOrder) {
     EXPECT_EQ(lines[0].substr(0, 23), "A.MRV:1:33: error: bad ");
     EXPECT_EQ(lines[1].substr(0, 36), "B.MRV:2:2: error: Unknown command.: ");
     EXPECT_EQ(lines[2].substr(0, 42), "c.mrv:2:4: error: Map assignment to high: ");
-    EXPECT_EQ(lines[3], ".: 2 areas, 2 persons, 4 items, 0 monsters, 1 help topic; 3 errors, 0 warnings "
-                        "(the game stops at the first error; warnings wait until the errors are fixed)");
+    EXPECT_EQ(lines[3],
+              ".: 2 areas, 2 persons, 4 items, 0 monsters, 1 help topic; 3 errors, 0 warnings "
+              "(the game stops at the first error; warnings wait until the errors are fixed)");
 }
 
 TEST(MrvCheckErrors, NoWorldFiles) {
@@ -146,7 +146,8 @@ struct LintCase {
 };
 
 const LintCase LINTS[] = {
-    {"exit-nowhere.mrv", "Z.MRV:2:3: warning: the way east from area 1 of map 0 leads to area 9 of map 0, which no file describes"},
+    {"exit-nowhere.mrv",
+     "Z.MRV:2:3: warning: the way east from area 1 of map 0 leads to area 9 of map 0, which no file describes"},
     {"stock-unknown-item.mrv", "Z.MRV:3:3: warning: the stock of area 2 of map 0 names item 7, which no file defines"},
     {"shop-without-stock.mrv",
      "Z.MRV:2:1: warning: the shop of area 2 of map 0 has no stock (#I): List shows \"There is crap here.\""},
@@ -154,7 +155,8 @@ const LintCase LINTS[] = {
      "Z.MRV:3:3: warning: the challengers of area 2 of map 0 name monster 5, which no file defines"},
     {"arena-empty.mrv",
      "Z.MRV:2:1: warning: the arena of area 2 of map 0 has no challengers (#I): every challenge finds it too crowded"},
-    {"rides-without-up.mrv", "Z.MRV:2:1: warning: the rides of area 2 of map 0 have no up exit (#U): it is where a ride goes"},
+    {"rides-without-up.mrv",
+     "Z.MRV:2:1: warning: the rides of area 2 of map 0 have no up exit (#U): it is where a ride goes"},
     {"service-without-keeper.mrv",
      "Z.MRV:2:1: warning: the service of area 2 of map 0 has no keeper: its first person slot is empty"},
     {"person-undefined.mrv", "Z.MRV:2:3: warning: person 9 is listed in area 51 of map 0, but no file defines it"},
@@ -165,17 +167,21 @@ const LintCase LINTS[] = {
     {"attack-count.mrv",
      "Z.MRV:2:33: warning: a '{' after the pairs that the count of *A asked for: this pair is not an attack, its *D "
      "and *S are read as the command's own forms"},
-    {"attack-count-wide.mrv", "Z.MRV:1:16: warning: *A counts 256 pairs, but the monster keeps only the low 8 bits (0)"},
+    {"attack-count-wide.mrv",
+     "Z.MRV:1:16: warning: *A counts 256 pairs, but the monster keeps only the low 8 bits (0)"},
     {"field-twice.mrv",
-     "Z.MRV:3:3: warning: the name of area 1 of map 0 is set again in this file (first at line 1); the later one counts"},
+     "Z.MRV:3:3: warning: the name of area 1 of map 0 is set again in this file (first at line 1); the later one "
+     "counts"},
     {"persons-twice.mrv",
      "Z.MRV:1:20: warning: the persons of area 1 of map 0 are set again in this file (first at line 1); the later one "
      "counts"},
     {"wide-name.mrv",
-     "Z.MRV:1:8: warning: the name of area 1 of map 0 makes the line \"You're ...\" that is 95 columns, wider than the 77 "
+     "Z.MRV:1:8: warning: the name of area 1 of map 0 makes the line \"You're ...\" that is 95 columns, wider than the "
+     "77 "
      "columns of the window: the player sees its end on the next row"},
     {"wide-persons.mrv",
-     "Z.MRV:1:8: warning: the names of the persons of area 1 of map 0 make the line \"... is here.\" that is 90 columns, "
+     "Z.MRV:1:8: warning: the names of the persons of area 1 of map 0 make the line \"... is here.\" that is 90 "
+     "columns, "
      "wider than the 77 columns of the window: the player sees its end on the next row"},
     {"name-77.mrv",
      "Z.MRV:1:8: warning: the name of area 1 of map 0 makes the line \"You're ...\" that fills all 77 columns of the "
@@ -186,29 +192,36 @@ const LintCase LINTS[] = {
     {"keyword-77.mrv",
      "Z.MRV:1:8: warning: the keyword of help topic 0 makes a line that fills all 77 columns of the window: the cursor "
      "wraps at once and the player sees an empty row after it"},
-    {"value-person-300.mrv", "Z.MRV:1:17: warning: *V 300 is more than 255: the person slot 1 keeps only its low 8 bits, 44"},
+    {"value-person-300.mrv",
+     "Z.MRV:1:17: warning: *V 300 is more than 255: the person slot 1 keeps only its low 8 bits, 44"},
     {"value-exit-307.mrv",
-     "Z.MRV:1:18: warning: the area 307 of *M is more than 255: the way's destination area keeps only its low 8 bits, 51"},
-    {"value-type-257.mrv", "Z.MRV:1:17: warning: *F 257 is more than 255: the area's type keeps only its low 8 bits, 1 (a plain place)"},
+     "Z.MRV:1:18: warning: the area 307 of *M is more than 255: the way's destination area keeps only its low 8 bits, "
+     "51"},
+    {"value-type-257.mrv",
+     "Z.MRV:1:17: warning: *F 257 is more than 255: the area's type keeps only its low 8 bits, 1 (a plain place)"},
     {"value-list-entry.mrv",
      "Z.MRV:1:20: warning: the list entry 258 is more than 255: the list entry keeps only its low 8 bits, 2"},
     {"value-list-count.mrv",
      "Z.MRV:1:16: warning: *I 300 is more than 255: the list keeps only the low 8 bits as its count, 44, but reads 300 "
      "numbers"},
-    {"value-armour-300.mrv", "Z.MRV:1:37: warning: *D 300 is more than 255: the monster's armour keeps only its low 8 bits, 44"},
-    {"stock-repeated.mrv", "Z.MRV:3:3: warning: the stock of area 2 of map 0 names item 7 3 times, which no file defines"},
+    {"value-armour-300.mrv",
+     "Z.MRV:1:37: warning: *D 300 is more than 255: the monster's armour keeps only its low 8 bits, 44"},
+    {"stock-repeated.mrv",
+     "Z.MRV:3:3: warning: the stock of area 2 of map 0 names item 7 3 times, which no file defines"},
     {"challengers-text.mrv",
      "Z.MRV:3:3: warning: the challengers of area 2 of map 0 are written as a text (*S), not as a list (*I n ...): the "
      "game takes the text's letters for the count and the numbers of the list"},
     {"way-listed-closed.mrv",
-     "Z.MRV:2:3: warning: the way east from area 1 of map 0 has state 5: Exits lists \"e\", but going east always answers "
+     "Z.MRV:2:3: warning: the way east from area 1 of map 0 has state 5: Exits lists \"e\", but going east always "
+     "answers "
      "\"There's no exit in that direction\" and its text \"A gate.\" is never shown; state 0 with a text (*F 0 *S "
      "\"...\") refuses in its own words without being listed"},
     {"monster-capital.mrv",
      "Z.MRV:1:8: warning: the name of monster 1 \"Pit brawler\" starts with a capital, which the game prints unchanged "
      "inside its sentences: \"You attack the Pit brawler for 19 damages!\""},
     {"monster-plural.mrv",
-     "Z.MRV:1:8: warning: the name of monster 1 \"grey wolf\" takes a wrong plural, as the game adds \"s\": \"There are "
+     "Z.MRV:1:8: warning: the name of monster 1 \"grey wolf\" takes a wrong plural, as the game adds \"s\": \"There "
+     "are "
      "two grey wolfs here.\""},
     {"item-plural.mrv",
      "Z.MRV:1:8: warning: the name of item 5 \"Torch\" takes a wrong plural, as the game adds \"s\": \"There is two "
@@ -220,10 +233,13 @@ const LintCase LINTS[] = {
      "Z.MRV:1:1: warning: person 0 is defined, and its name \"Nobody\" heads the answers of every shop or service area "
      "whose first person slot is empty: \"FRoM Nobody : You wish to buy something?\""},
     {"utf8-text.mrv",
-     "Z.MRV:1:8: warning: the name of item 5 is UTF-8 (\"Stra\xC3\x9F" "e pie\"), but the game shows code page 437: the "
-     "player reads \"Stra\xE2\x94\x9C\xC6\x92" "e pie\" (mrv-check --to-cp437 FILE converts the file)"},
+     "Z.MRV:1:8: warning: the name of item 5 is UTF-8 (\"Stra\xC3\x9F"
+     "e pie\"), but the game shows code page 437: the "
+     "player reads \"Stra\xE2\x94\x9C\xC6\x92"
+     "e pie\" (mrv-check --to-cp437 FILE converts the file)"},
     {"short-line.mrv",
-     "Z.MRV:1:9: warning: the description of area 51 of map 0 breaks a line after 17 columns, far short of the 77 of the "
+     "Z.MRV:1:9: warning: the description of area 51 of map 0 breaks a line after 17 columns, far short of the 77 of "
+     "the "
      "window: the player sees \"The hall is dark.\" alone on its row"},
 };
 
@@ -250,9 +266,13 @@ struct WorldCase {
 // *I) and what is left alone (a paragraph's last line, a correct plural, a word with "ff").
 const WorldCase EDGES[] = {
     {"the later *F counts", "@A 51 { #T { *F 300 *F 1 } }\n@!\n", {}},
-    {"a fourth *V is not read", "@A 1 { #C { *V 1 *V 1 *V 1 *V 999 } }\n@V 1 { #1 { *S \"a\" } #3 { *S \"b\" } }\n@!\n", {}},
-    {"a list given after a text", "@A 2 { #T { *F 20 } #3 { *S \"ab\" *I 0 } }\n@A 1 { #E { *M 0 2 } }\n@!\n",
-     {"Z.MRV:1:1: warning: the arena of area 2 of map 0 has no challengers (#I): every challenge finds it too crowded"}},
+    {"a fourth *V is not read",
+     "@A 1 { #C { *V 1 *V 1 *V 1 *V 999 } }\n@V 1 { #1 { *S \"a\" } #3 { *S \"b\" } }\n@!\n",
+     {}},
+    {"a list given after a text",
+     "@A 2 { #T { *F 20 } #3 { *S \"ab\" *I 0 } }\n@A 1 { #E { *M 0 2 } }\n@!\n",
+     {"Z.MRV:1:1: warning: the arena of area 2 of map 0 has no challengers (#I): every challenge finds it too "
+      "crowded"}},
     {"a text shared by *M warns once",
      "@A 1 { #2 { *S \"caf\xC3\xA9\" } }\n@A 51 { #2 { *M 0 1 } }\n@!\n",
      {"Z.MRV:1:8: warning: the description of area 1 of map 0 is UTF-8 (\"caf\xC3\xA9\"), but the game shows code page "
@@ -261,17 +281,23 @@ const WorldCase EDGES[] = {
      "@I 5 { #2 { *S \"Forty-five columns of plain words lead up to a caf\xC3\xA9 \xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
      "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9.\" } }\n@!\n",
      {"Z.MRV:1:8: warning: the description of item 5 is UTF-8 (\"f plain words lead up to a caf\xC3\xA9 "
-      "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\"), but the game shows code page 437: the player reads "
+      "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\"), "
+      "but the game shows code page 437: the player reads "
       "\"f plain words lead up to a caf\xE2\x94\x9C\xE2\x8C\x90 "
       "\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2\x8C\x90"
       "\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2\x8C\x90"
-      "\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2\x8C\x90\" (mrv-check --to-cp437 FILE converts the file)"}},
+      "\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2\x8C\x90\xE2\x94\x9C\xE2"
+      "\x8C\x90\" (mrv-check --to-cp437 FILE converts the file)"}},
     {"a paragraph's last line and the text's last line may be short",
-     "@A 1 { #2 { *S \"Short.\n\nAnother paragraph.\" } }\n@!\n", {}},
+     "@A 1 { #2 { *S \"Short.\n\nAnother paragraph.\" } }\n@!\n",
+     {}},
     {"a talk text's first line follows the heading",
-     "@V 1 { #1 { *S \"Brannoc the Elder of the Hill\" }\n  #3 { *S \"Welcome, traveller.\nThe rest follows here.\" } }\n@!\n", {}},
+     "@V 1 { #1 { *S \"Brannoc the Elder of the Hill\" }\n  #3 { *S \"Welcome, traveller.\nThe rest follows here.\" } "
+     "}\n@!\n",
+     {}},
     {"plurals that adding s gets right",
-     "@I 5 { #1 { *S \"Staff\" } }\n@I 6 { #1 { *S \"Key\" } }\n@I 7 { #1 { *S \"Sword\" } }\n@I 8 { #1 { *S \"Chief's hat\" } }\n@!\n",
+     "@I 5 { #1 { *S \"Staff\" } }\n@I 6 { #1 { *S \"Key\" } }\n@I 7 { #1 { *S \"Sword\" } }\n@I 8 { #1 { *S \"Chief's "
+     "hat\" } }\n@!\n",
      {}},
     {"plurals that adding s gets wrong",
      "@I 5 { #1 { *S \"Knife\" } }\n@I 6 { #1 { *S \"Pony\" } }\n@I 7 { #1 { *S \"Box\" } }\n"
@@ -284,16 +310,20 @@ const WorldCase EDGES[] = {
       "boxs on the floor.\"",
       "Z.MRV:4:8: warning: the name of item 8 \"Brush\" takes a wrong plural, as the game adds \"s\": \"There is two "
       "brushs on the floor.\"",
-      "Z.MRV:5:8: warning: the name of item 9 \"Woodsman\" takes a wrong plural, as the game adds \"s\": \"There is two "
+      "Z.MRV:5:8: warning: the name of item 9 \"Woodsman\" takes a wrong plural, as the game adds \"s\": \"There is "
+      "two "
       "woodsmans on the floor.\"",
       "Z.MRV:6:9: warning: the name of item 10 \"Glass\" takes a wrong plural, as the game adds \"s\": \"There is two "
       "glasss on the floor.\""}},
-    {"a line of 76 columns fits", "@A 1 { #1 { *S \"in a yard of sixty-nine columns, which is just enough to fit, yes....\" } }\n@!\n",
+    {"a line of 76 columns fits",
+     "@A 1 { #1 { *S \"in a yard of sixty-nine columns, which is just enough to fit, yes....\" } }\n@!\n",
      {}},
     {"a listed way without text, and a ride's state",
      "@A 1 { #U { *F 199 *M 0 51 } }\n@!\n",
-     {"Z.MRV:1:8: warning: the way up from area 1 of map 0 has state 199: Exits lists \"u\", but going up always answers "
-      "\"There's no exit in that direction\"; state 0 with a text (*F 0 *S \"...\") refuses in its own words without being "
+     {"Z.MRV:1:8: warning: the way up from area 1 of map 0 has state 199: Exits lists \"u\", but going up always "
+      "answers "
+      "\"There's no exit in that direction\"; state 0 with a text (*F 0 *S \"...\") refuses in its own words without "
+      "being "
       "listed"}},
 };
 

@@ -23,7 +23,8 @@ TEST(MrvMap, GuideWorldMatchesItsGoldenGraph) {
     EXPECT_EQ(run_mrv_map({fixture("world-guide").string()}, out, err), 0);
     EXPECT_EQ(err.str(), "");
     EXPECT_EQ(out.str(), read_file(std::filesystem::path(MORVEL_SOURCE) / "tests/authoring/guide.dot"))
-        << "after a deliberate change, regenerate with: mrv-map tests/fixtures/world-guide -o tests/authoring/guide.dot";
+        << "after a deliberate change, regenerate with: mrv-map tests/fixtures/world-guide -o "
+           "tests/authoring/guide.dot";
 }
 
 TEST(MrvMap, GuideExampleIsTheFixture) {

@@ -39,15 +39,19 @@ int map(const std::vector<std::string>& args, std::string& err) {
 // The names in the directory, to see that no temporary file is left behind.
 std::vector<std::string> names_in(const std::filesystem::path& directory) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
 // Mixed text: ASCII, letters code page 437 has (ß é ½ and a no-break space), and one it has not.
 const std::string CONVERTIBLE =
-    "@I 5 { #1 { *S \"Stra\xC3\x9F" "e pie\" } #2 { *S \"A caf\xC3\xA9 slice,\n\xC2\xBD a crown.\xC2\xA0\" } }\n@!\n";
-const std::string CONVERTED = "@I 5 { #1 { *S \"Stra\xE1" "e pie\" } #2 { *S \"A caf\x82 slice,\n\xAB a crown.\xFF\" } }\n@!\n";
+    "@I 5 { #1 { *S \"Stra\xC3\x9F"
+    "e pie\" } #2 { *S \"A caf\xC3\xA9 slice,\n\xC2\xBD a crown.\xC2\xA0\" } }\n@!\n";
+const std::string CONVERTED =
+    "@I 5 { #1 { *S \"Stra\xE1"
+    "e pie\" } #2 { *S \"A caf\x82 slice,\n\xAB a crown.\xFF\" } }\n@!\n";
 
 TEST(ToCp437, ConvertsEveryCharacterCodePage437Has) {
     ScratchDirectory directory;
@@ -63,7 +67,9 @@ TEST(ToCp437, ConvertsEveryCharacterCodePage437Has) {
     EXPECT_EQ(names_in("."), std::vector<std::string>{"A.MRV"});
     // The converted world is clean of the UTF-8 warning and shows the letters as written.
     EXPECT_EQ(check({"--to-cp437", "A.MRV"}, out), 2);  // code page 437 bytes are not UTF-8
-    EXPECT_EQ(out, "A.MRV:1:21: error: byte 0xE1 is not UTF-8 (is the file code page 437 already?); the file is left as it was\n");
+    EXPECT_EQ(
+        out,
+        "A.MRV:1:21: error: byte 0xE1 is not UTF-8 (is the file code page 437 already?); the file is left as it was\n");
 }
 
 TEST(ToCp437, RefusesAFileWithACharacterCodePage437LacksAndLeavesItWhole) {
@@ -85,13 +91,17 @@ TEST(ToCp437, RefusesAFileWithACharacterCodePage437LacksAndLeavesItWhole) {
 
 TEST(ToCp437, ByteOrderMarkDroppedLinksKeptOperandsNeeded) {
     ScratchDirectory directory;
-    directory.write("REAL.MRV", "\xEF\xBB\xBF@I 1 { #1 { *S \"\xC3\xA9p\xC3\xA9" "e\" } }\n@!\n");
+    directory.write("REAL.MRV",
+                    "\xEF\xBB\xBF@I 1 { #1 { *S \"\xC3\xA9p\xC3\xA9"
+                    "e\" } }\n@!\n");
     std::filesystem::create_symlink("REAL.MRV", "LINK.MRV");
     std::string out;
     EXPECT_EQ(check({"--to-cp437", "LINK.MRV"}, out), 0);
     EXPECT_EQ(out, "LINK.MRV: 2 characters converted to code page 437, the byte order mark dropped\n");
     EXPECT_TRUE(std::filesystem::is_symlink("LINK.MRV"));
-    EXPECT_EQ(contents("REAL.MRV"), "@I 1 { #1 { *S \"\x82p\x82" "e\" } }\n@!\n");
+    EXPECT_EQ(contents("REAL.MRV"),
+              "@I 1 { #1 { *S \"\x82p\x82"
+              "e\" } }\n@!\n");
     EXPECT_EQ(check({"--to-cp437"}, out), 2);
     EXPECT_EQ(check({"--to-cp437", "NOPE.MRV"}, out), 2);
     EXPECT_EQ(out, "NOPE.MRV: error: cannot read it: No such file or directory\n");
@@ -145,7 +155,8 @@ TEST(MapOutput, ReplacesAPictureWholeKeepingItsMode) {
     EXPECT_EQ(map({fixture("world-guide").string(), "-o", "/dev/full"}, err), 2);
     EXPECT_EQ(err, "mrv-map: cannot write /dev/full: No space left on device; any old file is left as it was\n");
     EXPECT_EQ(map({fixture("world-guide").string(), "-o", "no-such-dir/map.dot"}, err), 2);
-    EXPECT_EQ(err.rfind("mrv-map: cannot write no-such-dir/map.dot: cannot make a temporary file beside it: ", 0), 0u) << err;
+    EXPECT_EQ(err.rfind("mrv-map: cannot write no-such-dir/map.dot: cannot make a temporary file beside it: ", 0), 0u)
+        << err;
 }
 
 // A stand-in for Graphviz's dot on PATH while the object lives.

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/console.h"
 #include "character/character.h"
+#include "console/console.h"
 #include "support/fake_host.h"
 #include "world/world.h"
 
@@ -54,9 +54,7 @@ std::vector<Place> described_areas() {
     return all;
 }
 
-std::string where(Place p) {
-    return "map " + std::to_string(p.map) + " area " + std::to_string(p.area);
-}
+std::string where(Place p) { return "map " + std::to_string(p.map) + " area " + std::to_string(p.area); }
 
 bool is_ride(const Area& area, int slot) { return area.type == AREA_RIDES && slot == 0; }
 
@@ -85,8 +83,7 @@ std::set<Place> reachable_from(Place start) {
 bool starts_with_nocase(const std::string& prefix, const char* text) {
     for (size_t i = 0; i < prefix.size(); ++i) {
         if (text[i] == '\0') return false;
-        if (std::tolower(static_cast<unsigned char>(prefix[i])) !=
-            std::tolower(static_cast<unsigned char>(text[i])))
+        if (std::tolower(static_cast<unsigned char>(prefix[i])) != std::tolower(static_cast<unsigned char>(text[i])))
             return false;
     }
     return true;
@@ -122,9 +119,9 @@ std::vector<std::string> misfits(Text text, size_t first_indent = 0) {
 class BundledWorld : public ::testing::Test {
 protected:
     static testing::FakeHost game_host;
-    static std::vector<std::string> copied;   // the world files, in byte order of their names
-    static std::string load_failure;          // the game's message if loading stopped
-    static std::vector<FileResult> results;   // each file parsed alone, in the game's order
+    static std::vector<std::string> copied;  // the world files, in byte order of their names
+    static std::string load_failure;         // the game's message if loading stopped
+    static std::vector<FileResult> results;  // each file parsed alone, in the game's order
 
     // Loads the world once, as the game does, from a fresh copy of world/.
     static void SetUpTestSuite() {
@@ -175,8 +172,7 @@ TEST_F(BundledWorld, LoadsEveryFileInTheGamesOrderWithoutError) {
         expected += "LoaDiNG: " + name + "\n";
         EXPECT_EQ(name.size(), name.find('.') + 4) << name;
         EXPECT_LE(name.find('.'), 8u) << name << " is not an 8.3 name";
-        EXPECT_TRUE(std::none_of(name.begin(), name.end(), [](unsigned char c) { return std::islower(c); }))
-            << name;
+        EXPECT_TRUE(std::none_of(name.begin(), name.end(), [](unsigned char c) { return std::islower(c); })) << name;
     }
     EXPECT_NE(game_host.plain.find(expected + "Press a key..."), std::string::npos) << game_host.plain;
 
@@ -392,12 +388,14 @@ TEST_F(BundledWorld, HelpCoversEveryCommandAndKey) {
 
     std::string general = text_or_empty(help_topics[0].text);
     for (const char* word :
-         {"North", "N", "South", "S", "East", "E", "West", "W", "NE", "NW", "SE", "SW", "Up", "U", "Down", "D",
-          "Look", "L", "Exits", "EX", "Short", "Sh", "Long", "Lo", "Items", "I", "Get", "G", "Drop", "Drink", "Dr",
-          "Eat", "Arm", "Wear", "Unarm", "Un", "Disrobe", "Dis", "Stats", "ST", "Health", "HE", "Experience", "EP",
-          "Equipment", "Eq", "List", "ls", "Buy", "B", "Sell", "Talk", "Balance", "Ba", "Deposit", "De",
-          "Withdraw", "Wi", "Challenge", "Ch", "Attack", "A", "AutoAttack", "AA", "X", "Exit", "Help", "?",
-          "Alt+1", "Alt+2", "Alt+3", "Alt+4", "Alt+5", "Esc", "keypad", "*", "-", "/"})
+         {"North",  "N",     "South",      "S",    "East",      "E",    "West",     "W",   "NE",        "NW",
+          "SE",     "SW",    "Up",         "U",    "Down",      "D",    "Look",     "L",   "Exits",     "EX",
+          "Short",  "Sh",    "Long",       "Lo",   "Items",     "I",    "Get",      "G",   "Drop",      "Drink",
+          "Dr",     "Eat",   "Arm",        "Wear", "Unarm",     "Un",   "Disrobe",  "Dis", "Stats",     "ST",
+          "Health", "HE",    "Experience", "EP",   "Equipment", "Eq",   "List",     "ls",  "Buy",       "B",
+          "Sell",   "Talk",  "Balance",    "Ba",   "Deposit",   "De",   "Withdraw", "Wi",  "Challenge", "Ch",
+          "Attack", "A",     "AutoAttack", "AA",   "X",         "Exit", "Help",     "?",   "Alt+1",     "Alt+2",
+          "Alt+3",  "Alt+4", "Alt+5",      "Esc",  "keypad",    "*",    "-",        "/"})
         EXPECT_TRUE(has_word(general, word)) << "the general help does not name " << word;
 }
 

@@ -1,9 +1,8 @@
 // Character files: saving under a safe name, the listing, loading, and the files that are refused.
+#include <fcntl.h>
 #include <gtest/gtest.h>
-
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "support/scratch_directory.h"
 #include "character/character.h"
+#include "console/console.h"
 #include "support/fake_host.h"
 #include "support/sample_character.h"
+#include "support/scratch_directory.h"
 
 namespace morvel {
 namespace {
@@ -134,7 +133,7 @@ TEST_F(CharacterFiles, HostileNamesAreSavedInsideTheDirectoryAndListed) {
     const char* names[] = {"../evil", "/etc/pw", "..", ".", "a/b", "*?", "CON", "-x"};
     for (const char* name : names) ASSERT_EQ(save_character(sample(name)), 0) << name;
     EXPECT_EQ(entries("."), (std::vector<std::string>{"-X.CHR", "A_B.CHR", "CON.CHR", "_.CHR", "_ETC_PW.CHR", "__.CHR",
-                                                       "___EVIL.CHR"}));
+                                                      "___EVIL.CHR"}));
     EXPECT_EQ(entries(directory.outside()), std::vector<std::string>{"inside"});
 
     Character c;
@@ -156,12 +155,9 @@ TEST_F(CharacterFiles, FilesOfAnotherLengthOrOutOfRangeAreRefused) {
         std::vector<uint8_t> bytes;
     };
     std::vector<BadFile> bad = {
-        {"empty", {}},
-        {"short", std::vector<uint8_t>(good.begin(), good.end() - 1)},
-        {"long", good},
-        {"race", good},
-        {"order", good},
-        {"rank", good},
+        {"empty", {}},   {"short", std::vector<uint8_t>(good.begin(), good.end() - 1)},
+        {"long", good},  {"race", good},
+        {"order", good}, {"rank", good},
         {"map", good},
     };
     bad[2].bytes.push_back(0);
@@ -284,8 +280,7 @@ TEST_F(CharacterFiles, ARefusedFileIsToldInOneLightRedLineAndLeftAsItWas) {
         {"race", [&] { write_file("TARN.CHR", race); }, "its race, order, rank or map is unknown."},
         {"directory", [] { fs::create_directory("TARN.CHR"); }, "it is not a plain file."},
         {"fifo", [] { ASSERT_EQ(mkfifo("TARN.CHR", 0644), 0); }, "it is not a plain file."},
-        {"dangling link", [] { fs::create_symlink("nowhere", "TARN.CHR"); },
-         "it cannot be found."},
+        {"dangling link", [] { fs::create_symlink("nowhere", "TARN.CHR"); }, "it cannot be found."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -317,7 +312,8 @@ TEST_F(CharacterFiles, ACharacterInPlayElsewhereIsNotLoaded) {
     Character c = sample("Kept");
     EXPECT_EQ(load(c, "1\n"), -1);
     EXPECT_EQ(std::string(c.name), "Kept");
-    EXPECT_NE(testing::window_text().find("LOADiNG... TARN.CHR\nA character of that file name is in play in another game."),
+    EXPECT_NE(testing::window_text().find(
+                  "LOADiNG... TARN.CHR\nA character of that file name is in play in another game."),
               std::string::npos)
         << testing::window_text();
     EXPECT_TRUE(host.tones.empty());

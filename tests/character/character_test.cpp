@@ -1,11 +1,11 @@
 // The character record's bytes, its limits, the saturating sums, the file name and the level rule.
+#include "character/character.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <limits>
 #include <string>
-
-#include "character/character.h"
 
 namespace morvel {
 namespace {
@@ -45,20 +45,20 @@ TEST(CharacterRecord, EveryFieldLiesAtItsOffsetLittleEndian) {
     std::memset(b, 0xEE, sizeof b);
     character_to_bytes(every_field_set(), b);
     const uint8_t expected[CHARACTER_SIZE] = {
-        'T', 'a', 'r', 'n', 0, 0, 0, 0, 0,                                // 0 name
-        3, 5, 0,                                                          // 9 race, 10 order, 11 padding
-        0xFE, 0xFF, 0xFF, 0xFF,                                           // 12 experience
-        0x91, 4,                                                          // 16 level, 17 rank
-        0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9,       // 18 carried
-        0xB0, 0xB1, 0xB2, 0xB3, 0xB4,                                     // 28 vault items
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,    // 33 reserved ..
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,       // .. to 73
-        0x44, 0x33, 0x22, 0x11,                                           // 74 gold
-        0x88, 0x77, 0x66, 0x55,                                           // 78 vault gold
-        0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5,                               // 82 stats
-        0x02, 0x01, 0xFD, 0xFF, 0x50, 0x05,                               // 88 magic_max, health_max, encumbrance_max
-        0x08, 0x07, 0x0A, 0x09, 0x0C, 0x0B,                               // 94 magic, health, encumbrance
-        0x0F, 0xD1, 0xD2, 1, 0xD4, 0xD5, 0xD6, 0xD7,                      // 100 condition .. attacks_per_cycle
+        'T',  'a',  'r',  'n',  0,    0,    0,    0,    0,           // 0 name
+        3,    5,    0,                                               // 9 race, 10 order, 11 padding
+        0xFE, 0xFF, 0xFF, 0xFF,                                      // 12 experience
+        0x91, 4,                                                     // 16 level, 17 rank
+        0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9,  // 18 carried
+        0xB0, 0xB1, 0xB2, 0xB3, 0xB4,                                // 28 vault items
+        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 33 reserved ..
+        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,     // .. to 73
+        0x44, 0x33, 0x22, 0x11,                                                                       // 74 gold
+        0x88, 0x77, 0x66, 0x55,                                                                       // 78 vault gold
+        0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5,                                                           // 82 stats
+        0x02, 0x01, 0xFD, 0xFF, 0x50, 0x05,              // 88 magic_max, health_max, encumbrance_max
+        0x08, 0x07, 0x0A, 0x09, 0x0C, 0x0B,              // 94 magic, health, encumbrance
+        0x0F, 0xD1, 0xD2, 1,    0xD4, 0xD5, 0xD6, 0xD7,  // 100 condition .. attacks_per_cycle
     };
     for (int i = 0; i < CHARACTER_SIZE; ++i) EXPECT_EQ(b[i], expected[i]) << "offset " << i;
 }
@@ -108,9 +108,8 @@ TEST(CharacterRecord, RangesOfTheTablesTheFieldsIndex) {
 
 TEST(CharacterRecord, ExperienceNeededGrowsByFiveQuartersAndStopsAtTheLargestValue) {
     const std::pair<int, int32_t> cases[] = {
-        {0, 1000},          {1, 1000},          {2, 2250},          {5, 8204},
-        {10, 33232},        {20, 342655},       {30, 3224250},      {57, 1335151465},
-        {58, 1668940312},   {59, 2086176370},   {60, 2147483647},   {255, 2147483647},
+        {0, 1000},     {1, 1000},        {2, 2250},        {5, 8204},        {10, 33232},      {20, 342655},
+        {30, 3224250}, {57, 1335151465}, {58, 1668940312}, {59, 2086176370}, {60, 2147483647}, {255, 2147483647},
     };
     for (const auto& [level, needed] : cases) {
         EXPECT_EQ(experience_needed(static_cast<uint8_t>(level)), needed) << "level " << level;
@@ -133,10 +132,18 @@ TEST(CharacterRecord, ExperienceAndGoldStopAtTheirLargestValue) {
 
 TEST(CharacterRecord, TheFileNameStaysInTheCurrentDirectory) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Tarn", "TARN.CHR"},     {"tom-o_1", "TOM-O_1.CHR"}, {"../evil", "___EVIL.CHR"},
-        {"/etc/pw", "_ETC_PW.CHR"}, {"a\\b:c", "A_B_C.CHR"}, {"..", "__.CHR"},
-        {".", "_.CHR"},           {"", "_.CHR"},             {"Ab Cd", "AB_CD.CHR"},
-        {"*?", "__.CHR"},         {"\xE9t\xE9", "_T_.CHR"},   {"abcdefghij", "ABCDEFGH.CHR"},
+        {"Tarn", "TARN.CHR"},
+        {"tom-o_1", "TOM-O_1.CHR"},
+        {"../evil", "___EVIL.CHR"},
+        {"/etc/pw", "_ETC_PW.CHR"},
+        {"a\\b:c", "A_B_C.CHR"},
+        {"..", "__.CHR"},
+        {".", "_.CHR"},
+        {"", "_.CHR"},
+        {"Ab Cd", "AB_CD.CHR"},
+        {"*?", "__.CHR"},
+        {"\xE9t\xE9", "_T_.CHR"},
+        {"abcdefghij", "ABCDEFGH.CHR"},
     };
     for (const auto& [name, file] : cases) {
         char out[13];

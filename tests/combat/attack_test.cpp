@@ -39,20 +39,18 @@ TEST_P(AttackNumbersTest, RangesAndBonusFollowStrengthLevelAgilityAndWeapon) {
     EXPECT_EQ(numbers.dodge_range, c.dodge_range);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, AttackNumbersTest, ::testing::Values(
-    // Bare hands: Strength / 4 + 5; the bonus never below 5.
-    NumbersCase{20, 1, 12, false, 0, 10, 5, 12},
-    NumbersCase{0, 0, 0, false, 0, 5, 5, 0},
-    NumbersCase{31, 1, 15, false, 0, 12, 5, 15},
-    // Strength x level / 32 and Agility x level / 16 drop their remainders.
-    NumbersCase{32, 5, 16, false, 0, 13, 5, 21},
-    NumbersCase{32, 6, 15, true, 7, 15, 6, 20},
-    NumbersCase{33, 31, 16, true, 12, 20, 31, 47},
-    NumbersCase{25, 3, 24, true, 7, 13, 5, 28},
-    NumbersCase{255, 255, 255, true, 20, 83, 2032, 4319},
-    // A weapon's own damage counts with its sign; a range beyond 16 bits stops at the largest.
-    NumbersCase{8, 1, 10, true, -20, -18, 5, 10},
-    NumbersCase{255, 1, 10, true, 32767, 32767, 7, 10}));
+INSTANTIATE_TEST_SUITE_P(Table, AttackNumbersTest,
+                         ::testing::Values(
+                             // Bare hands: Strength / 4 + 5; the bonus never below 5.
+                             NumbersCase{20, 1, 12, false, 0, 10, 5, 12}, NumbersCase{0, 0, 0, false, 0, 5, 5, 0},
+                             NumbersCase{31, 1, 15, false, 0, 12, 5, 15},
+                             // Strength x level / 32 and Agility x level / 16 drop their remainders.
+                             NumbersCase{32, 5, 16, false, 0, 13, 5, 21}, NumbersCase{32, 6, 15, true, 7, 15, 6, 20},
+                             NumbersCase{33, 31, 16, true, 12, 20, 31, 47}, NumbersCase{25, 3, 24, true, 7, 13, 5, 28},
+                             NumbersCase{255, 255, 255, true, 20, 83, 2032, 4319},
+                             // A weapon's own damage counts with its sign; a range beyond 16 bits stops at the largest.
+                             NumbersCase{8, 1, 10, true, -20, -18, 5, 10},
+                             NumbersCase{255, 1, 10, true, 32767, 32767, 7, 10}));
 
 // The hero of the fixture: Strength 20, Agility 12, level 1, bare hands: damage 5 + 0..9,
 // dodge roll 0..11. The rat's armour 8 turns away damage of 7 and less.
@@ -83,13 +81,21 @@ struct BlowCase {
 TEST_F(AttackTest, GlanceDodgeAndHitWithTheirExactLines) {
     const BlowCase cases[] = {
         {7,  // dodge 10, damage 7: below the armour
-         {{"Your ", 5}, {"hands", 11}, {" glances of the ", 5}, {"rat", 13}, {"'s armor.", 5}}, 30, 0},
+         {{"Your ", 5}, {"hands", 11}, {" glances of the ", 5}, {"rat", 13}, {"'s armor.", 5}},
+         30,
+         0},
         {52,  // dodge 4, damage 13: the limit itself dodges
-         {{"The ", 5}, {"rat", 13}, {" barely dodged your attack.", 5}}, 30, 0},
+         {{"The ", 5}, {"rat", 13}, {" barely dodged your attack.", 5}},
+         30,
+         0},
         {47,  // dodge 5, damage 8: equal to the armour, and one above the dodge limit
-         {{"You attack the ", 5}, {"Rat", 13}, {" for ", 5}, {"8", 11}, {" damages!", 5}}, 22, 24},
+         {{"You attack the ", 5}, {"Rat", 13}, {" for ", 5}, {"8", 11}, {" damages!", 5}},
+         22,
+         24},
         {3,  // dodge 6, damage 9
-         {{"You attack the ", 5}, {"Rat", 13}, {" for ", 5}, {"9", 11}, {" damages!", 5}}, 21, 27},
+         {{"You attack the ", 5}, {"Rat", 13}, {" for ", 5}, {"9", 11}, {" damages!", 5}},
+         21,
+         27},
     };
     for (const BlowCase& c : cases) {
         reset_world();
@@ -172,8 +178,7 @@ TEST_F(AttackTest, RefusalsChangeNothing) {
         EXPECT_EQ(random_state, 77u) << c.text;
         EXPECT_EQ(hero.attacks_left, 1) << c.text;
         EXPECT_EQ(hero.experience, 0) << c.text;
-        for (int i = 0; i < c.monsters; ++i)
-            EXPECT_EQ(area->monsters[i]->hit_points, i % 2 == 0 ? 30 : 40) << c.text;
+        for (int i = 0; i < c.monsters; ++i) EXPECT_EQ(area->monsters[i]->hit_points, i % 2 == 0 ? 30 : 40) << c.text;
     }
 }
 
@@ -259,7 +264,8 @@ TEST_F(AttackTest, AKillEndsTheCycleWithTheDeathAndTheGold) {
     EXPECT_EQ(window_text().size(), std::string("You attack the Rat for 9 damages!\n***\n"
                                                 "You attack the Rat for 8 damages!\n***\n"
                                                 "The rat collapses to the ground lifeless.\n***\n"
-                                                "You found 4 gold coins!").size());
+                                                "You found 4 gold coins!")
+                                        .size());
     EXPECT_EQ(draws_between(3, random_state), 4);
     EXPECT_EQ(hero.gold, 104u);
     EXPECT_EQ(hero.experience, 34);  // the full 8 counts, though 1 hit point was left

@@ -7,9 +7,9 @@
 #include <initializer_list>
 #include <string>
 
+#include "character/character.h"
 #include "combat/combat.h"
 #include "console/console.h"
-#include "character/character.h"
 #include "support/fake_host.h"
 #include "support/game_state.h"
 #include "support/screen_lines.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "character/character.h"
 #include "commands/commands.h"
 #include "commands/handler_doubles.h"
-#include "character/character.h"
 #include "support/fake_host.h"
 
 namespace morvel {
@@ -54,7 +54,9 @@ const Route ROUTES[] = {
     {CMD_TALK, 2, "tom", {{-1, "talk(1:7,tom)"}}},
     {CMD_LIST, 1, "", {{AREA_SHOP, "list_stock(1:7)"}}},
     {CMD_LIST, 2, "swords", {}},
-    {CMD_BUY, 2, "sword",
+    {CMD_BUY,
+     2,
+     "sword",
      {{AREA_SHOP, "buy(1:7,sword)"},
       {AREA_TRAINING, "train(1:7,sword)"},
       {AREA_TEMPLE, "serve_temple(1:7,sword)"},
@@ -177,7 +179,8 @@ TEST_F(Dispatch, LookingThroughAnExitShowsTheWayButNeverMoves) {
     EXPECT_EQ(character.map, 1);
     EXPECT_EQ(character.area, 7);
 
-    const char* names[] = {"up", "southwest", "south", "southeast", "west", "down", "east", "northwest", "north", "northeast"};
+    const char* names[] = {"up",   "southwest", "south",     "southeast", "west",
+                           "down", "east",      "northwest", "north",     "northeast"};
     for (uint8_t direction = 1; direction <= CMD_UP; ++direction) {
         int slot = direction == CMD_UP ? 0 : direction;
         EXPECT_EQ(run(command_of(CMD_LOOK, 2, "x", direction)),

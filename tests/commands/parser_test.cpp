@@ -106,24 +106,25 @@ struct WordCase {
 };
 
 const WordCase DIRECTION_CASES[] = {
-    {"SW", 1}, {"SouthWest", 1}, {"S", 2}, {"South", 2}, {"SE", 3}, {"SouthEast", 3}, {"W", 4},
-    {"West", 4}, {"D", 5}, {"Down", 5}, {"E", 6}, {"East", 6}, {"NW", 7}, {"NorthWest", 7},
-    {"N", 8}, {"North", 8}, {"NE", 9}, {"NorthEast", 9}, {"U", 10}, {"UP", 10},
-    {"Nor", 0}, {"", 0}, {"L", 0},
+    {"SW", 1}, {"SouthWest", 1}, {"S", 2},  {"South", 2}, {"SE", 3},  {"SouthEast", 3}, {"W", 4}, {"West", 4},
+    {"D", 5},  {"Down", 5},      {"E", 6},  {"East", 6},  {"NW", 7},  {"NorthWest", 7}, {"N", 8}, {"North", 8},
+    {"NE", 9}, {"NorthEast", 9}, {"U", 10}, {"UP", 10},   {"Nor", 0}, {"", 0},          {"L", 0},
 };
 
 const WordCase COMMAND_CASES[] = {
-    {"L", 12}, {"Look", 12}, {"A", 13}, {"ATTACK", 13}, {"AA", 14}, {"AUTOATTACK", 14},
-    {"Gi", 20}, {"Give", 20}, {"G", 21}, {"Get", 21}, {"D", 22}, {"Drop", 22}, {"Dr", 23},
-    {"Drink", 23}, {"Eat", 24}, {"U", 31}, {"Use", 31}, {"T", 32}, {"Throw", 32}, {"Arm", 35},
-    {"Wear", 36}, {"Un", 37}, {"Unarm", 37}, {"Dis", 38}, {"Disrobe", 38}, {"?", 40},
-    {"Help", 40}, {"EX", 41}, {"Exits", 41}, {"EP", 42}, {"Experience", 42}, {"HE", 43},
-    {"Health", 43}, {"ST", 44}, {"Stats", 44}, {"I", 45}, {"Items", 45}, {"Eq", 46},
-    {"Equipment", 46}, {"Sh", 48}, {"Short", 48}, {"Lo", 49}, {"Long", 49}, {"Pull", 50},
-    {"Push", 51}, {"Talk", 52}, {"ls", 100}, {"List", 100}, {"B", 101}, {"Buy", 101},
-    {"Sell", 102}, {"Ba", 103}, {"Balance", 103}, {"De", 104}, {"Deposit", 104}, {"Wi", 105},
-    {"Withdraw", 105}, {"Ch", 110}, {"Challenge", 110},
-    {"X", 0}, {"EXIT", 0}, {"N", 0}, {"Ea", 0}, {"Looks", 0}, {"", 0},
+    {"L", 12},          {"Look", 12},      {"A", 13},        {"ATTACK", 13},     {"AA", 14},
+    {"AUTOATTACK", 14}, {"Gi", 20},        {"Give", 20},     {"G", 21},          {"Get", 21},
+    {"D", 22},          {"Drop", 22},      {"Dr", 23},       {"Drink", 23},      {"Eat", 24},
+    {"U", 31},          {"Use", 31},       {"T", 32},        {"Throw", 32},      {"Arm", 35},
+    {"Wear", 36},       {"Un", 37},        {"Unarm", 37},    {"Dis", 38},        {"Disrobe", 38},
+    {"?", 40},          {"Help", 40},      {"EX", 41},       {"Exits", 41},      {"EP", 42},
+    {"Experience", 42}, {"HE", 43},        {"Health", 43},   {"ST", 44},         {"Stats", 44},
+    {"I", 45},          {"Items", 45},     {"Eq", 46},       {"Equipment", 46},  {"Sh", 48},
+    {"Short", 48},      {"Lo", 49},        {"Long", 49},     {"Pull", 50},       {"Push", 51},
+    {"Talk", 52},       {"ls", 100},       {"List", 100},    {"B", 101},         {"Buy", 101},
+    {"Sell", 102},      {"Ba", 103},       {"Balance", 103}, {"De", 104},        {"Deposit", 104},
+    {"Wi", 105},        {"Withdraw", 105}, {"Ch", 110},      {"Challenge", 110}, {"X", 0},
+    {"EXIT", 0},        {"N", 0},          {"Ea", 0},        {"Looks", 0},       {"", 0},
 };
 
 std::string with_case(const char* word, bool upper) {

@@ -24,16 +24,16 @@ TEST(CodePage, Utf8ReaderTakesWellFormedCharactersOnly) {
     };
     const Case cases[] = {
         {"a", true, 'a', 1},
-        {"\xC3\x9F", true, 0xDF, 2},              // ß
-        {"\xE2\x96\x91x", true, 0x2591, 3},        // ░ then more text
-        {"\xF0\x9F\x98\x80", true, 0x1F600, 4},    // beyond the BMP
-        {"\xC3", false, 0, 0},                     // cut short
-        {"\xC0\xAF", false, 0, 0},                 // overlong '/'
-        {"\xE0\x80\xAF", false, 0, 0},             // overlong '/' in three bytes
-        {"\xED\xA0\x80", false, 0, 0},             // a surrogate
-        {"\x9F", false, 0, 0},                     // a continuation byte alone
-        {"\xC3\x28", false, 0, 0},                 // a lead byte without its continuation
-        {"\xF8\x88\x80\x80\x80", false, 0, 0},     // five bytes
+        {"\xC3\x9F", true, 0xDF, 2},             // ß
+        {"\xE2\x96\x91x", true, 0x2591, 3},      // ░ then more text
+        {"\xF0\x9F\x98\x80", true, 0x1F600, 4},  // beyond the BMP
+        {"\xC3", false, 0, 0},                   // cut short
+        {"\xC0\xAF", false, 0, 0},               // overlong '/'
+        {"\xE0\x80\xAF", false, 0, 0},           // overlong '/' in three bytes
+        {"\xED\xA0\x80", false, 0, 0},           // a surrogate
+        {"\x9F", false, 0, 0},                   // a continuation byte alone
+        {"\xC3\x28", false, 0, 0},               // a lead byte without its continuation
+        {"\xF8\x88\x80\x80\x80", false, 0, 0},   // five bytes
     };
     for (const Case& c : cases) {
         size_t at = 0;

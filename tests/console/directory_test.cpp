@@ -62,7 +62,8 @@ TEST_F(Directory, AnotherDirectoryIsSearchedWithoutEnteringIt) {
     touch("HERE.MRV");
     const fs::path before = fs::current_path();
     std::vector<std::string> names;
-    for (int r = find_first_file_in("world", "*.MRV", 0x3F); r == 0; r = find_next_file()) names.emplace_back(found_name);
+    for (int r = find_first_file_in("world", "*.MRV", 0x3F); r == 0; r = find_next_file())
+        names.emplace_back(found_name);
     EXPECT_EQ(names, (std::vector<std::string>{"B.MRV", "a.mrv"}));
     EXPECT_EQ(fs::current_path(), before);
     EXPECT_EQ(find_first_file_in("no such directory", "*.MRV", 0x3F), -1);

@@ -90,9 +90,17 @@ TEST_F(LineEntry, ReadTextRules) {
         {"plain", 8, {'T', 'a', 'r', 'n', ENTER}, "Tarn", "Tarn"},
         {"backspace on empty line", 8, {BACKSPACE, 'a', ENTER}, "a", "a"},
         {"past max shown, not stored", 3, {'a', 'b', 'c', 'd', 'e', ENTER}, "abc", "abcde"},
-        {"three backspaces after two extra", 3, {'a', 'b', 'c', 'd', 'e', BACKSPACE, BACKSPACE, BACKSPACE, 'x', ENTER}, "abx", "abx"},
+        {"three backspaces after two extra",
+         3,
+         {'a', 'b', 'c', 'd', 'e', BACKSPACE, BACKSPACE, BACKSPACE, 'x', ENTER},
+         "abx",
+         "abx"},
         {"esc tab and cursor keys ignored", 8, {ESC, 'a', TAB, CURSOR_UP, make_key(0x4B, 0), ENTER}, "a", "a"},
-        {"main keyboard signs are characters", 8, {make_key(0x09, '*'), make_key(0x0C, '-'), make_key(0x35, '/'), ENTER}, "*-/", "*-/"},
+        {"main keyboard signs are characters",
+         8,
+         {make_key(0x09, '*'), make_key(0x0C, '-'), make_key(0x35, '/'), ENTER},
+         "*-/",
+         "*-/"},
         {"keypad enter ends the line", 8, {'o', 'k', KP_ENTER}, "ok", "ok"},
         {"empty line", 8, {ENTER}, "", ""},
     };
@@ -122,9 +130,8 @@ TEST_F(LineEntry, ReadNumber) {
         const char* typed;
         int16_t value;
     } cases[] = {
-        {"", 0},          {"abc", 0},         {"-3", -3},    {" 12x", 12},   {"+7", 7},
-        {"42", 42},       {"65536", 0},       {"65537", 1},  {"32768", -32768}, {"1234567890123", 722},
-        {"  -", 0},       {"- 5", 0},
+        {"", 0},      {"abc", 0},   {"-3", -3},        {" 12x", 12},           {"+7", 7},  {"42", 42},
+        {"65536", 0}, {"65537", 1}, {"32768", -32768}, {"1234567890123", 722}, {"  -", 0}, {"- 5", 0},
     };
     for (const Case& c : cases) {
         set_up_game_screen(host_);
@@ -139,15 +146,24 @@ TEST_F(LineEntry, HotKeysOnAnEmptyLine) {
         const char* echo;
         const char* command;
     } cases[] = {
-        {make_key(0x47, 0), "NorthWest", "NW"}, {make_key(0x48, 0), "North", "N"},
-        {make_key(0x49, 0), "NorthEast", "NE"}, {make_key(0x4B, 0), "West", "W"},
-        {make_key(0x4C, 0), "Down", "D"},       {make_key(0x4D, 0), "East", "E"},
-        {make_key(0x4F, 0), "SouthWest", "SW"}, {make_key(0x50, 0), "South", "S"},
-        {make_key(0x51, 0), "SouthEast", "SE"}, {make_key(0x52, 0), "Up", "U"},
-        {make_key(0x78, 0), "Exits", "EX"},     {make_key(0x79, 0), "Health", "HE"},
-        {make_key(0x7A, 0), "Experience", "EP"}, {make_key(0x7B, 0), "Equipment", "Eq"},
-        {make_key(0x7C, 0), "Stats", "ST"},     {make_key(0x37, '*'), "AutoAttack", "AA"},
-        {make_key(0x4A, '-'), "Challenge", "Ch"}, {make_key(0xE0, '/'), "Look", "L"},
+        {make_key(0x47, 0), "NorthWest", "NW"},
+        {make_key(0x48, 0), "North", "N"},
+        {make_key(0x49, 0), "NorthEast", "NE"},
+        {make_key(0x4B, 0), "West", "W"},
+        {make_key(0x4C, 0), "Down", "D"},
+        {make_key(0x4D, 0), "East", "E"},
+        {make_key(0x4F, 0), "SouthWest", "SW"},
+        {make_key(0x50, 0), "South", "S"},
+        {make_key(0x51, 0), "SouthEast", "SE"},
+        {make_key(0x52, 0), "Up", "U"},
+        {make_key(0x78, 0), "Exits", "EX"},
+        {make_key(0x79, 0), "Health", "HE"},
+        {make_key(0x7A, 0), "Experience", "EP"},
+        {make_key(0x7B, 0), "Equipment", "Eq"},
+        {make_key(0x7C, 0), "Stats", "ST"},
+        {make_key(0x37, '*'), "AutoAttack", "AA"},
+        {make_key(0x4A, '-'), "Challenge", "Ch"},
+        {make_key(0xE0, '/'), "Look", "L"},
         {ESC, "Exit", "x"},
     };
     for (const Case& c : cases) {
@@ -179,11 +195,19 @@ TEST_F(LineEntry, CommandLineRules) {
         {"keypad minus erases typed text", 160, {'a', make_key(0x4A, '-')}, "Ch", "Challenge"},
         {"keypad slash erases typed text", 160, {'a', 'b', 'c', make_key(0xE0, '/')}, "L", "Look"},
         {"esc keeps typed text", 160, {'g', 'e', 't', ESC}, "x", "getExit"},
-        {"main keyboard signs ignored", 160, {make_key(0x09, '*'), make_key(0x0C, '-'), make_key(0x35, '/'), 'a', ENTER}, "a", "a"},
+        {"main keyboard signs ignored",
+         160,
+         {make_key(0x09, '*'), make_key(0x0C, '-'), make_key(0x35, '/'), 'a', ENTER},
+         "a",
+         "a"},
         {"cursor block and controls ignored", 160, {CURSOR_UP, make_key(0x53, 0xE0), TAB, 'b', ENTER}, "b", "b"},
         {"function key ignored", 160, {make_key(0x3B, 0), 'c', ENTER}, "c", "c"},
         {"past max", 4, {'a', 'b', 'c', 'd', 'e', 'f', ENTER}, "abcd", "abcdef"},
-        {"past max erased", 4, {'a', 'b', 'c', 'd', 'e', 'f', BACKSPACE, BACKSPACE, BACKSPACE, 'x', ENTER}, "abcx", "abcx"},
+        {"past max erased",
+         4,
+         {'a', 'b', 'c', 'd', 'e', 'f', BACKSPACE, BACKSPACE, BACKSPACE, 'x', ENTER},
+         "abcx",
+         "abcx"},
         {"hot key replaces text past max", 4, {'a', 'b', 'c', 'd', 'e', make_key(0x37, '*')}, "AA", "AutoAttack"},
         {"keypad enter", 160, {'n', KP_ENTER}, "n", "n"},
         {"empty line", 160, {ENTER}, "", ""},
@@ -223,7 +247,7 @@ TEST_F(LineEntry, ClockTexts) {
         int h, m, s;
         const char* text;
     } cases[] = {
-        {0, 0, 0, "00:00:00A"},  {0, 15, 0, "00:15:00A"}, {9, 5, 7, "09:05:07A"}, {12, 0, 0, "12:00:00A"},
+        {0, 0, 0, "00:00:00A"},   {0, 15, 0, "00:15:00A"}, {9, 5, 7, "09:05:07A"},    {12, 0, 0, "12:00:00A"},
         {12, 30, 0, "12:30:00A"}, {13, 0, 1, "01:00:01P"}, {23, 59, 59, "11:59:59P"},
     };
     for (const Case& c : cases) {

@@ -14,11 +14,7 @@ TEST(Random, FirstDrawsFromStateZero) {
         uint32_t state;
     } cases[] = {
         // state 0 -> 0x17B99; (0x17B99 >> 15) & 0x1FFF = 2, minus 0x1000 = 0xF002.
-        {100, 127, 2, 0x00017B99u},
-        {1, 127, 0, 0x00017B99u},
-        {0, 127, 0, 0},
-        {-4, 127, 0, 0},
-        {12, 7, 2, 0x00017B99u},
+        {100, 127, 2, 0x00017B99u}, {1, 127, 0, 0x00017B99u}, {0, 127, 0, 0}, {-4, 127, 0, 0}, {12, 7, 2, 0x00017B99u},
     };
     for (const Case& c : cases) {
         random_state = 0;

@@ -58,8 +58,13 @@ TEST_F(TextOutput, NewlineAfterFullRowLeavesOneEmptyRow) {
 }
 
 TEST_F(TextOutput, OnlyNewlineIsAControlCharacter) {
-    put_text("a\rb\x08" "c", 7);
-    EXPECT_EQ(row_text(1).substr(1, 5), "a\rb\x08" "c");
+    put_text(
+        "a\rb\x08"
+        "c",
+        7);
+    EXPECT_EQ(row_text(1).substr(1, 5),
+              "a\rb\x08"
+              "c");
 }
 
 TEST_F(TextOutput, ScrollKeepsTopRowMarginsAndStatusRow) {
@@ -94,7 +99,11 @@ TEST_F(TextOutput, TickWaitOnlyForPutTextScrolls) {
         {"put_text wrap", [] { put_text(std::string(77, 'w').c_str(), 7); }, 1},
         {"put_text two scrolls", [] { put_text("\n\n", 7); }, 2},
         {"put_char newline", [] { put_char('\n', 7); }, 0},
-        {"put_char wrap", [] { for (int i = 0; i < 77; ++i) put_char('w', 7); }, 0},
+        {"put_char wrap",
+         [] {
+             for (int i = 0; i < 77; ++i) put_char('w', 7);
+         },
+         0},
         {"new_line", [] { new_line(); }, 0},
     };
     for (const Case& c : cases) {
@@ -207,8 +216,8 @@ public:
     void present(const Screen& s) override {
         std::string marks;
         for (bool d : s.dirty) marks += d ? '#' : '.';
-        shown.push_back(marks + " scrolls " + std::to_string(s.scrolls) + " rows " +
-                        std::to_string(s.scroll_top) + ".." + std::to_string(s.scroll_bottom));
+        shown.push_back(marks + " scrolls " + std::to_string(s.scrolls) + " rows " + std::to_string(s.scroll_top) +
+                        ".." + std::to_string(s.scroll_bottom));
     }
 };
 

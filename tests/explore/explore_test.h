@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "character/character.h"
 #include "console/console.h"
 #include "explore/explore.h"
-#include "character/character.h"
 #include "support/fake_host.h"
 #include "support/game_state.h"
 #include "world/world.h"

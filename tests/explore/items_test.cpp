@@ -252,7 +252,8 @@ TEST_F(ItemsTest, ItemsListsGroupsInOrderOfFirstArrival) {
     const Case cases[] = {
         {120, {}, "You have 120 gold coins. You are carrying no items."},
         {0, {POTION, POTION}, "You have 0 gold coins. You are carrying two potions."},
-        {4294967295u, {DAGGER, POTION, RING, POTION, RING},
+        {4294967295u,
+         {DAGGER, POTION, RING, POTION, RING},
          "You have 4294967295 gold coins. You are carrying a dagger, two potions, and two rings."},
         {7, {ASH_STAFF, COINS, RING}, "You have 7 gold coins. You are carrying an ash staff, a 3 coins, and a ring."},
     };

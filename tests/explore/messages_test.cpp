@@ -12,10 +12,14 @@ TEST_F(MessagesTest, SentenceWithArticleChoosesByFirstLetterAndLowersIt) {
         const char* expected;
     };
     const Case cases[] = {
-        {"Orc", "You see an orc."},         {"sword", "You see a sword."},
-        {"Unicorn", "You see an unicorn."}, {"Yew bow", "You see a yew bow."},
-        {"2 coins", "You see 2 coins."},    {"@lien", "You see @lien."},
-        {"", "You see ."},                  {nullptr, "You see ."},
+        {"Orc", "You see an orc."},
+        {"sword", "You see a sword."},
+        {"Unicorn", "You see an unicorn."},
+        {"Yew bow", "You see a yew bow."},
+        {"2 coins", "You see 2 coins."},
+        {"@lien", "You see @lien."},
+        {"", "You see ."},
+        {nullptr, "You see ."},
     };
     for (const Case& c : cases) {
         clear_screen();

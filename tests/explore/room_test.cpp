@@ -103,7 +103,8 @@ TEST_F(RoomTest, FloorItems) {
     for (const Case& c : cases) {
         clear_screen();
         go_to(1, 1);
-        for (int i = 0; i < FLOOR_SLOTS; ++i) area().floor_items[i] = i < static_cast<int>(c.floor.size()) ? c.floor[i] : 0;
+        for (int i = 0; i < FLOOR_SLOTS; ++i)
+            area().floor_items[i] = i < static_cast<int>(c.floor.size()) ? c.floor[i] : 0;
         show_room(area(), 0);
         const std::string text = window_text();
         EXPECT_EQ(text.substr(text.rfind('\n') + 1), c.expected);

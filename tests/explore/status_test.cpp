@@ -1,7 +1,7 @@
 // The status displays: the health words, the condition words and the labelled sheet.
-#include "explore_test.h"
-
 #include <cstring>
+
+#include "explore_test.h"
 
 namespace morvel::testing {
 namespace {
@@ -46,10 +46,10 @@ TEST_F(StatusTest, HealthWordsByPercentage) {
         const char* word;
     };
     const Case cases[] = {
-        {50, 50, "Healthly"},     {45, 50, "Healthly"},      {44, 50, "Wounded"},     {35, 50, "Wounded"},
+        {50, 50, "Healthly"},      {45, 50, "Healthly"},      {44, 50, "Wounded"},     {35, 50, "Wounded"},
         {34, 50, "Badly wounded"}, {20, 50, "Badly wounded"}, {19, 50, "Nearly dead"}, {5, 50, "Nearly dead"},
-        {4, 50, "Nearly dead"},   {0, 50, "Nearly dead"},    {-7, 50, "Nearly dead"}, {60, 50, "Healthly"},
-        {10, 0, "Nearly dead"},   {0, 0, "Nearly dead"},     {3, -4, "Nearly dead"},  {32767, 32767, "Healthly"},
+        {4, 50, "Nearly dead"},    {0, 50, "Nearly dead"},    {-7, 50, "Nearly dead"}, {60, 50, "Healthly"},
+        {10, 0, "Nearly dead"},    {0, 0, "Nearly dead"},     {3, -4, "Nearly dead"},  {32767, 32767, "Healthly"},
     };
     for (const Case& c : cases) {
         hero.health = c.health;
@@ -63,8 +63,11 @@ TEST_F(StatusTest, ConditionWordsReplaceTheHealthWord) {
         uint8_t condition;
         const char* words;
     };
-    const Case cases[] = {{1, "Thristy"}, {3, "Thristy Starving"}, {12, "Poisoned Suffocating"},
-                          {15, "Thristy Starving Poisoned Suffocating"}, {16, ""}};
+    const Case cases[] = {{1, "Thristy"},
+                          {3, "Thristy Starving"},
+                          {12, "Poisoned Suffocating"},
+                          {15, "Thristy Starving Poisoned Suffocating"},
+                          {16, ""}};
     hero.health = hero.health_max;
     for (const Case& c : cases) {
         hero.condition = c.condition;

@@ -2,6 +2,8 @@
 // whose capabilities are readable tokens. After every present the model must show the grid (its
 // glyphs, its colours, the cursor) whatever the terminal lacks, and an update must cost what it
 // changes: one cursor motion a run, attributes only when they change, a scroll as a scroll.
+#include "host/terminal/cell_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "console/console.h"
-#include "host/terminal/cell_screen.h"
 #include "host/terminal/glyphs.h"
 #include "host/terminal/palette.h"
 #include "host/terminal/terminfo.h"
@@ -21,23 +22,35 @@ namespace {
 // Each capability is a token between \x01 and \x02, its parameters filled in by terminfo.
 terminfo::Capabilities token_capabilities() {
     terminfo::Capabilities c;
-    c.cup = "\x01" "c%p1%d,%p2%d\x02";
-    c.csr = "\x01" "r%p1%d,%p2%d\x02";
+    c.cup =
+        "\x01"
+        "c%p1%d,%p2%d\x02";
+    c.csr =
+        "\x01"
+        "r%p1%d,%p2%d\x02";
     c.ind = "\x01i\x02";
     c.indn = "\x01n%p1%d\x02";
     c.ich = "\x01@%p1%d\x02";
     c.sgr0 = "\x01z\x02";
-    c.bold = "\x01" "b\x02";
+    c.bold =
+        "\x01"
+        "b\x02";
     c.blink = "\x01k\x02";
     c.rev = "\x01v\x02";
-    c.setaf = "\x01" "f%p1%d\x02";
+    c.setaf =
+        "\x01"
+        "f%p1%d\x02";
     c.setab = "\x01g%p1%d\x02";
     c.smcup = "\x01S\x02";
     c.rmcup = "\x01R\x02";
     c.civis = "\x01h\x02";
     c.cnorm = "\x01s\x02";
-    c.clear = "\x01" "C\x02";
-    c.el = "\x01" "e\x02";
+    c.clear =
+        "\x01"
+        "C\x02";
+    c.el =
+        "\x01"
+        "e\x02";
     c.colours = 256;
     c.back_colour_erase = true;
     c.auto_margins = true;
@@ -51,8 +64,8 @@ struct ModelCell {
 };
 
 bool same_look(const palette::Look& a, const palette::Look& b) {
-    return a.foreground == b.foreground && a.background == b.background && a.bold == b.bold &&
-           a.blink == b.blink && a.reverse == b.reverse;
+    return a.foreground == b.foreground && a.background == b.background && a.bold == b.bold && a.blink == b.blink &&
+           a.reverse == b.reverse;
 }
 
 // A terminal that understands the tokens, with the wrapping of `am` and `xenl`, blanking in the
@@ -60,7 +73,11 @@ bool same_look(const palette::Look& a, const palette::Look& b) {
 class ModelTerminal {
 public:
     ModelTerminal(int rows, int columns, const terminfo::Capabilities& caps)
-        : rows_(rows), columns_(columns), caps_(caps), cells_(rows, std::vector<ModelCell>(columns)), bottom_(rows - 1) {}
+        : rows_(rows),
+          columns_(columns),
+          caps_(caps),
+          cells_(rows, std::vector<ModelCell>(columns)),
+          bottom_(rows - 1) {}
 
     void play(const std::string& bytes) {
         for (size_t i = 0; i < bytes.size(); ++i) {
@@ -98,24 +115,60 @@ private:
         int a = 0, b = 0;
         std::sscanf(t.c_str() + 1, "%d,%d", &a, &b);
         switch (t[0]) {
-            case 'c': y = a; x = b; wrap_due_ = false; ++moves; break;
-            case 'r': top_ = a; bottom_ = b; y = x = 0; wrap_due_ = false; ++regions; break;
-            case 'i': line_feed(); ++scrolls; break;
-            case 'n': for (int i = 0; i < a; ++i) scroll_up(); ++scrolls; break;
+            case 'c':
+                y = a;
+                x = b;
+                wrap_due_ = false;
+                ++moves;
+                break;
+            case 'r':
+                top_ = a;
+                bottom_ = b;
+                y = x = 0;
+                wrap_due_ = false;
+                ++regions;
+                break;
+            case 'i':
+                line_feed();
+                ++scrolls;
+                break;
+            case 'n':
+                for (int i = 0; i < a; ++i) scroll_up();
+                ++scrolls;
+                break;
             case '@': insert(a); break;
-            case 'z': pen_ = palette::Look{}; ++pens; break;
-            case 'b': pen_.bold = true; ++pens; break;
-            case 'k': pen_.blink = true; ++pens; break;
-            case 'v': pen_.reverse = true; ++pens; break;
-            case 'f': pen_.foreground = a; ++pens; break;
-            case 'g': pen_.background = a; ++pens; break;
+            case 'z':
+                pen_ = palette::Look{};
+                ++pens;
+                break;
+            case 'b':
+                pen_.bold = true;
+                ++pens;
+                break;
+            case 'k':
+                pen_.blink = true;
+                ++pens;
+                break;
+            case 'v':
+                pen_.reverse = true;
+                ++pens;
+                break;
+            case 'f':
+                pen_.foreground = a;
+                ++pens;
+                break;
+            case 'g':
+                pen_.background = a;
+                ++pens;
+                break;
             case 'C':
                 for (auto& row : cells_) row.assign(static_cast<size_t>(columns_), blank());
                 y = x = 0;
                 ++clears;
                 break;
             case 'e':
-                for (int col = x; col < columns_; ++col) cells_[static_cast<size_t>(y)][static_cast<size_t>(col)] = blank();
+                for (int col = x; col < columns_; ++col)
+                    cells_[static_cast<size_t>(y)][static_cast<size_t>(col)] = blank();
                 ++erases;
                 break;
             default: break;  // the full screen, the cursor's visibility
@@ -245,8 +298,8 @@ void expect_shows(const ModelTerminal& term, const Screen& s, int rows, int colu
                                    : got.ch == want && same_look(got.look, look);
             if (!alike) {
                 ADD_FAILURE() << where << ": terminal cell " << y << "," << x << " shows '" << got.ch << "' fg "
-                              << got.look.foreground << " bg " << got.look.background << ", wanted '" << want
-                              << "' fg " << look.foreground << " bg " << look.background;
+                              << got.look.foreground << " bg " << got.look.background << ", wanted '" << want << "' fg "
+                              << look.foreground << " bg " << look.background;
                 ++wrong;
             }
         }
@@ -313,7 +366,8 @@ TEST(CellScreen, EveryTerminalShowsTheGridAfterRandomPlay) {
                 for (int i = 0; i < changes; ++i) {
                     const int row = 1 + static_cast<int>(random() % (SCREEN_ROWS - 1));
                     const int col = static_cast<int>(random() % SCREEN_COLUMNS);
-                    s.cells[row][col] = Cell{static_cast<uint8_t>(random() % 256), attributes[random() % std::size(attributes)]};
+                    s.cells[row][col] =
+                        Cell{static_cast<uint8_t>(random() % 256), attributes[random() % std::size(attributes)]};
                     s.dirty[row] = true;
                 }
             } else if (what < 8) {
@@ -331,7 +385,8 @@ TEST(CellScreen, EveryTerminalShowsTheGridAfterRandomPlay) {
             presented(s);
             term.play(out);
             out.clear();
-            expect_shows(term, s, t.rows, t.columns, t.colours, skip_last, std::string(t.name) + ", step " + std::to_string(step));
+            expect_shows(term, s, t.rows, t.columns, t.colours, skip_last,
+                         std::string(t.name) + ", step " + std::to_string(step));
             if (HasFailure()) return;
         }
     }
@@ -437,8 +492,8 @@ TEST_F(CellScreenCost, AWindowScrollIsAScrollAndTheNewRow) {
         scrolling.start(caps, false, SCREEN_ROWS, SCREEN_COLUMNS);
         Screen screen = game_screen();
         for (int row = 1; row <= 23; ++row) write_text(screen, row, 1, "Row " + std::to_string(row), 0x0F);
-        screen.cursor_x = 0;  // where the new row is written first: the cursor is not there after
-        screen.cursor_y = 23; // the scroll
+        screen.cursor_x = 0;   // where the new row is written first: the cursor is not there after
+        screen.cursor_y = 23;  // the scroll
         std::string bytes;
         scrolling.show(screen, bytes);
         presented(screen);

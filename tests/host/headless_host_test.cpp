@@ -74,14 +74,14 @@ TEST_F(HeadlessRun, OneBatchPerWaitThenEndOfScript) {
     EXPECT_EQ(got, "abcd");
     EXPECT_EQ(host.ends, 1);
     EXPECT_EQ(outline(out_.str()), (std::vector<std::string>{
-                                      "--- screen 1 (waiting for a key) ---",
-                                      "--- cursor at column 0, row 0 ---",
-                                      "--- screen 2 (waiting for a key) ---",
-                                      "--- cursor at column 3, row 1 ---",
-                                      "--- screen 3 (waiting for a key) ---",
-                                      "--- cursor at column 5, row 1 ---",
-                                      "--- end of script ---",
-                                  }));
+                                       "--- screen 1 (waiting for a key) ---",
+                                       "--- cursor at column 0, row 0 ---",
+                                       "--- screen 2 (waiting for a key) ---",
+                                       "--- cursor at column 3, row 1 ---",
+                                       "--- screen 3 (waiting for a key) ---",
+                                       "--- cursor at column 5, row 1 ---",
+                                       "--- end of script ---",
+                                   }));
     std::vector<std::string> lines = lines_of(out_.str());
     EXPECT_EQ(lines[29].substr(0, 6), " ab   ");
     EXPECT_EQ(lines[56].substr(0, 6), " abcd ");
@@ -175,10 +175,10 @@ TEST_F(HeadlessRun, ChangeAfterLastDumpIsShownAtTheEnd) {
         },
         RunEnded);
     EXPECT_EQ(outline(out_.str()), (std::vector<std::string>{
-                                      "--- screen 1 (waiting for a key) ---",
-                                      "--- cursor at column 0, row 0 ---",
-                                      "--- end of script ---",
-                                  }));
+                                       "--- screen 1 (waiting for a key) ---",
+                                       "--- cursor at column 0, row 0 ---",
+                                       "--- end of script ---",
+                                   }));
     std::ostringstream again;
     TestHost second(script_of("!wait 1\n"), again, false);
     install_host(&second);

@@ -1,12 +1,13 @@
 // The raster: known cells to the pixels a VGA card showed for them (font, ninth column,
 // palette, blinking, cursor) and the redraw of only the rows that changed.
+#include "host/raster/raster.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "console/host.h"
-#include "host/raster/raster.h"
 
 namespace morvel {
 namespace {
@@ -51,9 +52,8 @@ TEST(Raster, LettersAreTheVgaFontInEightDotsAndABlankNinth) {
     raster_update(r, s, BOTH_SHOWN_MS);
     const uint32_t white = PC_PALETTE[15], black = PC_PALETTE[0];
     std::vector<std::string> a = {
-        ".........", ".........", "...#.....", "..###....", ".##.##...", "##...##..",
-        "##...##..", "#######..", "##...##..", "##...##..", "##...##..", "##...##..",
-        ".........", ".........", ".........", ".........",
+        ".........", ".........", "...#.....", "..###....", ".##.##...", "##...##..", "##...##..", "#######..",
+        "##...##..", "##...##..", "##...##..", "##...##..", ".........", ".........", ".........", ".........",
     };
     EXPECT_EQ(cell_art(r, 3, 2, white, black), a);
     std::vector<std::string> shade = cell_art(r, 4, 2, white, black);
@@ -69,7 +69,7 @@ TEST(Raster, NinthColumnRepeatsTheEighthOnlyForLineDrawingCodes) {
         bool repeats;
     };
     const Case cases[] = {
-        {0xBF, false}, {0xC0, true}, {0xC4, true}, {0xC5, true}, {0xCD, true},
+        {0xBF, false}, {0xC0, true}, {0xC4, true},  {0xC5, true},  {0xCD, true},
         {0xDB, true},  {0xDF, true}, {0xE0, false}, {0xB3, false}, {0xDA, true},
     };
     for (const Case& c : cases) {
@@ -108,7 +108,7 @@ TEST(Raster, SixteenForegroundsEightBackgroundsAndBrown) {
         0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
     };
     Screen s = blank_screen();
-    for (int i = 0; i < 16; ++i) s.cells[10][i] = {0xDB, static_cast<uint8_t>(i)};  // full block: foreground
+    for (int i = 0; i < 16; ++i) s.cells[10][i] = {0xDB, static_cast<uint8_t>(i)};             // full block: foreground
     for (int i = 0; i < 8; ++i) s.cells[11][i] = {0x20, static_cast<uint8_t>(i << 4 | 0x0F)};  // blank: background
     Raster r;
     raster_update(r, s, BOTH_SHOWN_MS);

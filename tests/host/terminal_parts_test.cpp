@@ -25,7 +25,9 @@ protected:
         for (int fd : {input[0], input[1], wake[0], wake[1]})
             if (fd >= 0) close(fd);
     }
-    void send(const std::string& bytes) { ASSERT_EQ(write(input[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+    void send(const std::string& bytes) {
+        ASSERT_EQ(write(input[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
 
     int input[2] = {-1, -1};
     int wake[2] = {-1, -1};
@@ -55,7 +57,10 @@ TEST_F(KeyReaderTest, SequenceSplitAcrossReadsIsOneKey) {
     reader.pump(0, -1);
     send("O");
     reader.pump(0, -1);
-    send("x" "\x1b" "1");
+    send(
+        "x"
+        "\x1b"
+        "1");
     reader.pump(0, -1);
     ASSERT_TRUE(reader.has_key());
     EXPECT_EQ(reader.take_key(), 0x4800);
@@ -121,18 +126,17 @@ TEST(Palette, SixteenColoursOnBlackAndTheStatusRow) {
         bool bold, reverse;
     };
     const Case cases[] = {
-        {0x07, 256, 7, 0, false, false},  // light grey on black
-        {0x0C, 256, 9, 0, false, false},  // light red: bright red
-        {0x09, 16, 12, 0, false, false},  // light blue: bright blue
-        {0x0E, 16, 11, 0, false, false},  // yellow: bright brown
-        {0x06, 16, 3, 0, false, false},   // brown
-        {0x01, 16, 4, 0, false, false},   // blue
-        {0x30, 256, 0, 6, false, false},  // the status row: black on cyan
-        {0x0C, 8, 1, 0, true, false},     // eight colours: bold red
-        {0x0F, 8, 7, 0, true, false},     // white: bold grey
-        {0x30, 8, 0, 6, false, false},
-        {0x0F, 0, -1, -1, true, false},   // no colours: bright is bold
-        {0x30, 0, -1, -1, false, true},   // a coloured background is reverse video
+        {0x07, 256, 7, 0, false, false},                                  // light grey on black
+        {0x0C, 256, 9, 0, false, false},                                  // light red: bright red
+        {0x09, 16, 12, 0, false, false},                                  // light blue: bright blue
+        {0x0E, 16, 11, 0, false, false},                                  // yellow: bright brown
+        {0x06, 16, 3, 0, false, false},                                   // brown
+        {0x01, 16, 4, 0, false, false},                                   // blue
+        {0x30, 256, 0, 6, false, false},                                  // the status row: black on cyan
+        {0x0C, 8, 1, 0, true, false},                                     // eight colours: bold red
+        {0x0F, 8, 7, 0, true, false},                                     // white: bold grey
+        {0x30, 8, 0, 6, false, false},   {0x0F, 0, -1, -1, true, false},  // no colours: bright is bold
+        {0x30, 0, -1, -1, false, true},                                   // a coloured background is reverse video
         {0x07, 0, -1, -1, false, false},
     };
     for (const Case& c : cases) {

@@ -1,8 +1,7 @@
 // The window host on SDL's dummy video driver: SDL key and text events in, the console's
 // Keys out, each once; the system's repeats dropped for the PC's own; the quit event.
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -28,9 +28,9 @@ struct Case {
 
 std::string describe(const Press& press) {
     switch (press.kind) {
-    case Kind::none: return "none";
-    case Kind::toggle_full_screen: return "full screen";
-    case Kind::key: return hex(press.key);
+        case Kind::none: return "none";
+        case Kind::toggle_full_screen: return "full screen";
+        case Kind::key: return hex(press.key);
     }
     return "?";
 }
@@ -138,8 +138,14 @@ TEST(WindowKeys, TextInputGoesThroughTheCodePage) {
         {"main keyboard digits and signs", "1*-/ ", {"0231", "092A", "0C2D", "352F", "3920"}},
         {"code page 437 letters have no scan code", "\xC3\x9F\xC3\xA9", {"00E1", "0082"}},
         {"the shade block", "\xE2\x96\x92", {"00B1"}},
-        {"outside the code page: dropped", "\xE2\x82\xAC" "a", {"1E61"}},
-        {"broken UTF-8 is skipped", "\xC3" "b", {"3062"}},
+        {"outside the code page: dropped",
+         "\xE2\x82\xAC"
+         "a",
+         {"1E61"}},
+        {"broken UTF-8 is skipped",
+         "\xC3"
+         "b",
+         {"3062"}},
         {"control characters are not text", "\x7F\x1B", {}},
     };
     for (const TextCase& c : cases) {

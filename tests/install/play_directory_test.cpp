@@ -38,9 +38,7 @@ protected:
     }
     void TearDown() override { scratch.reset(); }
 
-    static void write(const fs::path& path, const std::string& text) {
-        std::ofstream(path, std::ios::binary) << text;
-    }
+    static void write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
     static std::string read(const fs::path& path) {
         std::ifstream file(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -103,8 +101,10 @@ TEST_F(PlayDirectory, AWorldThatCannotBeCopiedWholeLeavesNothingBehind) {
     const Case cases[] = {
         {"a link among the world files", [](const fs::path& w) { fs::create_symlink("/etc/passwd", w / "LINK.MRV"); }},
         {"a directory among the world files", [](const fs::path& w) { fs::create_directory(w / "NESTED.MRV"); }},
-        {"a pipe among the world files", [](const fs::path& w) { ASSERT_EQ(::mkfifo((w / "PIPE.MRV").c_str(), 0600), 0); }},
-        {"no world files", [](const fs::path& w) {
+        {"a pipe among the world files",
+         [](const fs::path& w) { ASSERT_EQ(::mkfifo((w / "PIPE.MRV").c_str(), 0600), 0); }},
+        {"no world files",
+         [](const fs::path& w) {
              for (const char* name : {"BEASTS.MRV", "folk.mrv", "TOWN.MRV"}) fs::remove(w / name);
          }},
         {"no installed world", [](const fs::path& w) { fs::remove_all(w); }},
@@ -141,7 +141,8 @@ TEST_F(PlayDirectory, AFailedCopyNamesWhatFailed) {
 TEST(BundledPlayPath, XdgDataHomeWhenAbsoluteElseTheHomeDirectory) {
     const passwd* entry = ::getpwuid(::getuid());
     ASSERT_NE(entry, nullptr);
-    const std::string from_database = fs::path(entry->pw_dir).lexically_normal().string() + "/.local/share/morvel/velthara";
+    const std::string from_database =
+        fs::path(entry->pw_dir).lexically_normal().string() + "/.local/share/morvel/velthara";
     struct Case {
         const char* xdg_data_home;
         const char* home;

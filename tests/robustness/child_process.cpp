@@ -121,10 +121,24 @@ bool run_to_call(pid_t child, int n, bool (*counted)(long number), int& status) 
 
 bool is_file_call(long number) {
     switch (number) {
-        case SYS_open: case SYS_openat: case SYS_creat: case SYS_write: case SYS_pwrite64: case SYS_writev:
-        case SYS_fsync: case SYS_fdatasync: case SYS_close: case SYS_rename: case SYS_renameat: case SYS_renameat2:
-        case SYS_unlink: case SYS_unlinkat: case SYS_fstat: case SYS_newfstatat: case SYS_lseek: case SYS_ftruncate:
-            return true;
+        case SYS_open:
+        case SYS_openat:
+        case SYS_creat:
+        case SYS_write:
+        case SYS_pwrite64:
+        case SYS_writev:
+        case SYS_fsync:
+        case SYS_fdatasync:
+        case SYS_close:
+        case SYS_rename:
+        case SYS_renameat:
+        case SYS_renameat2:
+        case SYS_unlink:
+        case SYS_unlinkat:
+        case SYS_fstat:
+        case SYS_newfstatat:
+        case SYS_lseek:
+        case SYS_ftruncate: return true;
         default: return false;
     }
 }

@@ -21,7 +21,7 @@ bool run_killed_at_system_call(const std::function<void()>& body, int n);
 // when body finished with fewer such calls, or where calls cannot be changed (x86-64 only).
 struct FailedCall {
     bool made = false;
-    long number = -1;   // the system call that failed
+    long number = -1;    // the system call that failed
     bool ended = false;  // the child exited (rather than died)
     int status = -1;     // its exit status: body's result, low 8 bits
 };

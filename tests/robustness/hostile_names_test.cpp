@@ -9,11 +9,11 @@
 #include <system_error>
 #include <vector>
 
+#include "character/character.h"
 #include "console/console.h"
 #include "robustness/game.h"
-#include "support/scratch_directory.h"
-#include "character/character.h"
 #include "support/fake_host.h"
+#include "support/scratch_directory.h"
 
 namespace morvel {
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "character/character.h"
 #include "console/console.h"
 #include "robustness/game.h"
-#include "support/scratch_directory.h"
-#include "character/character.h"
 #include "support/fake_host.h"
+#include "support/scratch_directory.h"
 #include "world/world.h"
 
 #ifndef MORVEL_WORLD_DIR

@@ -2,15 +2,14 @@
 // short at each byte, a read-only directory and a full disk. The character file is always the
 // old one or the new one, whole; a save that fails at a game's end is told to the player.
 #include <gtest/gtest.h>
-
+#include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <sched.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -20,12 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "character/character.h"
 #include "console/console.h"
 #include "robustness/child_process.h"
 #include "robustness/game.h"
-#include "support/scratch_directory.h"
-#include "character/character.h"
 #include "support/fake_host.h"
+#include "support/scratch_directory.h"
 
 namespace morvel {
 namespace {
@@ -321,7 +320,8 @@ TEST_F(SaveFaults, TwoGamesOfOneCharacterAtOnce) {
             const std::string text = testing::window_text();
             const size_t told = text.find("A character of that file name is in play in another game.\n");
             if (told == std::string::npos) return "the second game was not refused:\n" + text;
-            if (text.find("Enter Selection:", told) == std::string::npos) return "the title did not come back:\n" + text;
+            if (text.find("Enter Selection:", told) == std::string::npos)
+                return "the title did not come back:\n" + text;
             return "";
         });
         EXPECT_EQ(report, "");

@@ -2,7 +2,6 @@
 // to devices and out of the directory, directories, and a read that fails half way. The game
 // never hangs on them, never writes through a link, and never takes a failed read for an end.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "character/character.h"
 #include "console/console.h"
 #include "robustness/child_process.h"
 #include "robustness/game.h"
-#include "support/scratch_directory.h"
-#include "character/character.h"
 #include "support/fake_host.h"
+#include "support/scratch_directory.h"
 #include "world/world.h"
 
 namespace morvel {
@@ -112,8 +111,9 @@ TEST(SpecialFiles, AReadThatFailsHalfWayIsNotTheEndOfTheWorldFile) {
     bool failed_later_read = false;
     for (int n = 1; n <= 4; ++n) {
         SCOPED_TRACE("read " + std::to_string(n) + " fails");
-        const robustness::FailedCall failed = robustness::run_with_failing_read(
-            [] { return parse_world_file("BIG.MRV") == WORLD_CANNOT_OPEN ? 0 : 1; }, n, EIO);
+        const robustness::FailedCall failed =
+            robustness::run_with_failing_read([] { return parse_world_file("BIG.MRV") == WORLD_CANNOT_OPEN ? 0 : 1; },
+                                              n, EIO);
         if (!failed.made && n == 1) GTEST_SKIP() << "system calls cannot be changed here";
         if (!failed.made) break;
         ASSERT_TRUE(failed.ended);
@@ -139,7 +139,8 @@ TEST(SpecialFiles, ACharacterFileThatIsNoPlainFileIsRefusedWithoutHanging) {
             testing::FakeHost host;
             robustness::play(host, "\n21\n");
             const std::string text = testing::window_text();
-            const size_t told = text.find("LOADiNG... TARN.CHR\nNot a character this game can load: it is not a plain file.");
+            const size_t told =
+                text.find("LOADiNG... TARN.CHR\nNot a character this game can load: it is not a plain file.");
             if (told == std::string::npos) return "not refused:\n" + text;
             if (text.find("Enter Selection:", told) == std::string::npos) return "no title afterwards";
             return "";
@@ -180,7 +181,7 @@ TEST(SpecialFiles, LinksPlantedInThePlayDirectoryChangeNothingOutsideIt) {
     EXPECT_EQ(std::string(saved.name), "Tarn");
     EXPECT_EQ(saved.options, OPTION_LONG_DESCRIPTIONS);
     EXPECT_EQ(entries("."), (std::vector<std::string>{".TARN.CHR.lock.tmp", "SHELL.MRV", "TARN.CHR", "TARN.CHR.fifo",
-                                                       "TARN.CHR.new", "TARN.CHR.tmp"}));
+                                                      "TARN.CHR.new", "TARN.CHR.tmp"}));
     EXPECT_EQ(entries(directory.outside()), (std::vector<std::string>{"decoy", "inside"}));
 
     // The character file itself a link out of the directory: replaced, its target untouched.

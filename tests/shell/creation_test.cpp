@@ -30,10 +30,10 @@ struct DialogueCase {
 };
 
 const DialogueCase DIALOGUE_CASES[] = {
-    {"\n", 1, "", -1, -1, 0, 0, 0},                       // Enter alone
-    {"   \x1b\t\n0\n", 1, "   ", -1, -1, 1, 0, 1},           // blanks make a name; Esc and Tab are not stored
+    {"\n", 1, "", -1, -1, 0, 0, 0},                 // Enter alone
+    {"   \x1b\t\n0\n", 1, "   ", -1, -1, 1, 0, 1},  // blanks make a name; Esc and Tab are not stored
     {"Tarn\n0\n", 1, "Tarn", -1, -1, 1, 0, 1},
-    {"Tarn\nq\n", 1, "Tarn", -1, -1, 1, 0, 1},            // a letter reads as 0
+    {"Tarn\nq\n", 1, "Tarn", -1, -1, 1, 0, 1},  // a letter reads as 0
     {"Tarn\n\n", 1, "Tarn", -1, -1, 1, 0, 1},
     {"Tarn\n7\n-1\n0\n", 1, "Tarn", -1, -1, 3, 0, 1},
     {"Tarn\n4\n0\n", 1, "Tarn", 3, -1, 1, 1, 2},
@@ -150,10 +150,8 @@ TEST(Creation, StartingStateByRaceAndOrder) {
         int magic, weapon, armor, area;
     };
     const OrderCase cases[] = {
-        {5, 5, {15, 15, 28, 28, 13, 20}, 2, 2, 40, 51},
-        {0, 1, {17, 20, 19, 17, 21, 15}, 0, 1, 30, 1},
-        {1, 2, {28, 28, 18, 16, 20, 20}, 0, 1, 30, 1},
-        {2, 3, {26, 25, 15, 15, 21, 24}, 1, 2, 40, 51},
+        {5, 5, {15, 15, 28, 28, 13, 20}, 2, 2, 40, 51}, {0, 1, {17, 20, 19, 17, 21, 15}, 0, 1, 30, 1},
+        {1, 2, {28, 28, 18, 16, 20, 20}, 0, 1, 30, 1},  {2, 3, {26, 25, 15, 15, 21, 24}, 1, 2, 40, 51},
         {4, 4, {24, 19, 22, 18, 28, 15}, 1, 2, 40, 51},
     };
     for (const OrderCase& oc : cases) {

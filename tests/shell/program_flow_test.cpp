@@ -8,9 +8,9 @@
 
 #include "console/console.h"
 #include "morvel_version.h"
-#include "support/scratch_directory.h"
 #include "shell/shell.h"
 #include "support/fake_host.h"
+#include "support/scratch_directory.h"
 #include "world/world.h"
 
 namespace morvel {

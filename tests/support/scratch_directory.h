@@ -66,7 +66,8 @@ inline void write_file(const std::filesystem::path& path, const std::vector<uint
 // Every entry of a directory, by name, sorted.
 inline std::vector<std::string> entries(const std::filesystem::path& path) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(path))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }

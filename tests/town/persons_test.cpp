@@ -67,12 +67,12 @@ TEST_F(TownPersonsTest, ServiceWordTakesTheWholeArgumentAsOnePrefix) {
         const char* text;
         Service service;
     } cases[] = {
-        {"", SERVICE_DRINK},        {"d", SERVICE_DRINK},         {"DR", SERVICE_DRINK},
-        {"drink", SERVICE_DRINK},   {"m", SERVICE_MEAL},          {"meAL", SERVICE_MEAL},
-        {"r", SERVICE_RIDE},        {"h", SERVICE_HEAL},          {"c", SERVICE_CURE},
-        {"t", SERVICE_TRAINING},    {"train", SERVICE_TRAINING},  {"TRAINING", SERVICE_TRAINING},
-        {"drinks", SERVICE_NONE},   {"a drink", SERVICE_NONE},    {"training now", SERVICE_NONE},
-        {"x", SERVICE_NONE},        {"rides", SERVICE_NONE},
+        {"", SERVICE_DRINK},      {"d", SERVICE_DRINK},        {"DR", SERVICE_DRINK},
+        {"drink", SERVICE_DRINK}, {"m", SERVICE_MEAL},         {"meAL", SERVICE_MEAL},
+        {"r", SERVICE_RIDE},      {"h", SERVICE_HEAL},         {"c", SERVICE_CURE},
+        {"t", SERVICE_TRAINING},  {"train", SERVICE_TRAINING}, {"TRAINING", SERVICE_TRAINING},
+        {"drinks", SERVICE_NONE}, {"a drink", SERVICE_NONE},   {"training now", SERVICE_NONE},
+        {"x", SERVICE_NONE},      {"rides", SERVICE_NONE},
     };
     for (const auto& c : cases) EXPECT_EQ(service_word(c.text), c.service) << '"' << c.text << '"';
 }
@@ -163,9 +163,8 @@ TEST_F(TownPersonsTest, AttacksPerCycleFollowLevelAndOrder) {
     const struct {
         uint8_t order, level, blows;
     } cases[] = {
-        {0, 1, 2}, {0, 4, 3}, {0, 16, 6},  {0, 255, 6}, {1, 3, 3}, {1, 12, 6},
-        {2, 2, 3}, {2, 9, 6}, {2, 10, 7},  {2, 255, 7}, {3, 8, 4}, {3, 255, 5},
-        {4, 4, 2}, {4, 5, 3}, {4, 100, 5}, {5, 5, 2},   {5, 6, 3}, {5, 255, 4},
+        {0, 1, 2},   {0, 4, 3}, {0, 16, 6},  {0, 255, 6}, {1, 3, 3}, {1, 12, 6},  {2, 2, 3}, {2, 9, 6}, {2, 10, 7},
+        {2, 255, 7}, {3, 8, 4}, {3, 255, 5}, {4, 4, 2},   {4, 5, 3}, {4, 100, 5}, {5, 5, 2}, {5, 6, 3}, {5, 255, 4},
     };
     for (const auto& c : cases) {
         Character fighter = hero;

@@ -104,12 +104,9 @@ TEST_F(TownShopsTest, BuyAsksAndRefusesUnknownOrAmbiguousWares) {
         const char* argument;
         const char* answer;
     } cases[] = {
-        {"", "You wish to buy something?"},
-        {"sword", "Please be more specific."},
-        {"s", "Please be more specific."},
-        {"long", "Please be more specific."},  // Long sword and Long bow
-        {"ord", "I don't seem to have that item."},
-        {"rope", "I don't seem to have that item."},
+        {"", "You wish to buy something?"},         {"sword", "Please be more specific."},
+        {"s", "Please be more specific."},          {"long", "Please be more specific."},  // Long sword and Long bow
+        {"ord", "I don't seem to have that item."}, {"rope", "I don't seem to have that item."},
     };
     int line = 0;
     for (const auto& c : cases) {
@@ -125,10 +122,12 @@ TEST_F(TownShopsTest, BuyAUniquePrefixWithExactlyEnoughGoldThenOneCoinShort) {
     buy(shop, hero, "long s");
     buy(shop, hero, "sh");
     buy(shop, hero, "d");
-    expect_line(0, {{"You just brought ", 13}, {"a ", 13}, {"long sword", 15}, {" for ", 13}, {"100", 15},
-                    {" gold coins.", 13}});
-    expect_line(1, {{"You just brought ", 13}, {"a ", 13}, {"short sword", 15}, {" for ", 13}, {"80", 15},
-                    {" gold coins.", 13}});
+    expect_line(
+        0,
+        {{"You just brought ", 13}, {"a ", 13}, {"long sword", 15}, {" for ", 13}, {"100", 15}, {" gold coins.", 13}});
+    expect_line(
+        1,
+        {{"You just brought ", 13}, {"a ", 13}, {"short sword", 15}, {" for ", 13}, {"80", 15}, {" gold coins.", 13}});
     expect_line(2, {{"You don't have that much gold!", 13}});
     EXPECT_EQ(hero.gold, 0u);
     EXPECT_EQ(hero.carried[0], 1);
@@ -164,8 +163,8 @@ TEST_F(TownShopsTest, AWareListedTwiceIsAmbiguousEvenByItsFullName) {
 TEST_F(TownShopsTest, SellBackAtFullPrice) {
     buy(shop, hero, "dag");
     sell(shop, hero, "dag");
-    expect_line(1, {{"You just sold ", 13}, {"a ", 13}, {"dagger", 15}, {" for ", 13}, {"25", 15},
-                    {" gold coins.", 13}});
+    expect_line(1,
+                {{"You just sold ", 13}, {"a ", 13}, {"dagger", 15}, {" for ", 13}, {"25", 15}, {" gold coins.", 13}});
     EXPECT_EQ(hero.gold, 500u);
     EXPECT_EQ(carried_count(hero), 0);
 }
@@ -223,8 +222,8 @@ TEST_F(TownShopsTest, ASaleThePurseCannotHoldIsRefusedAndOneThatFillsItGoesThrou
     EXPECT_EQ(hero.gold, 4294967295u);
     EXPECT_EQ(hero.carried[1], 0);
     expect_line(0, {{"You can't carry that much gold!", 13}});
-    expect_line(1, {{"You just sold ", 13}, {"a ", 13}, {"dagger", 15}, {" for ", 13}, {"25", 15},
-                    {" gold coins.", 13}});
+    expect_line(1,
+                {{"You just sold ", 13}, {"a ", 13}, {"dagger", 15}, {" for ", 13}, {"25", 15}, {" gold coins.", 13}});
 }
 
 }  // namespace

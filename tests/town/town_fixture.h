@@ -8,8 +8,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "console/console.h"
 #include "character/character.h"
+#include "console/console.h"
 #include "support/fake_host.h"
 #include "support/game_state.h"
 #include "support/screen_lines.h"

@@ -147,9 +147,23 @@ TEST_F(TownVaultTest, BalanceListsTheItemsWithCommasAndAnd) {
         EXPECT_EQ(window_text(), std::string("You have 4294967295 gold coins in the vault.\n") + c.line);
     }
     expect_line(0, {{"You have ", 13}, {"4294967295", 15}, {" gold coins in the vault.", 13}});
-    expect_line(1, {{"You have ", 11}, {"a ", 11}, {"sword", 15}, {", ", 11}, {"a ", 11}, {"shield", 15},
-                    {", ", 11}, {"a ", 11}, {"ring", 15}, {", ", 11}, {"an ", 11}, {"axe", 15}, {", ", 11},
-                    {"and ", 11}, {"a ", 11}, {"helm", 15}, {" in your vault.", 11}});
+    expect_line(1, {{"You have ", 11},
+                    {"a ", 11},
+                    {"sword", 15},
+                    {", ", 11},
+                    {"a ", 11},
+                    {"shield", 15},
+                    {", ", 11},
+                    {"a ", 11},
+                    {"ring", 15},
+                    {", ", 11},
+                    {"an ", 11},
+                    {"axe", 15},
+                    {", ", 11},
+                    {"and ", 11},
+                    {"a ", 11},
+                    {"helm", 15},
+                    {" in your vault.", 11}});
 }
 
 }  // namespace

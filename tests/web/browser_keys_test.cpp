@@ -1,8 +1,9 @@
 // The browser's key events as the PC keys the game reads.
+#include "host/web/browser_keys.h"
+
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "host/web/browser_keys.h"
 
 namespace morvel::web {
 namespace {
@@ -107,9 +108,8 @@ const Case CASES[] = {
 TEST(BrowserKeys, EachEventGivesThePcKey) {
     for (const Case& c : CASES) {
         BrowserKey pressed{c.code, c.key, c.num_lock, c.alt, c.ctrl, false};
-        EXPECT_EQ(pc_key(pressed), c.expected)
-            << "code " << c.code << " key " << c.key << " num lock " << c.num_lock << " alt " << c.alt << " ctrl "
-            << c.ctrl;
+        EXPECT_EQ(pc_key(pressed), c.expected) << "code " << c.code << " key " << c.key << " num lock " << c.num_lock
+                                               << " alt " << c.alt << " ctrl " << c.ctrl;
     }
 }
 

@@ -9,6 +9,8 @@
 //                                             44100 Hz), one "HZ MS" line each
 //   window-check close WINDOW                 asks the X window to close, as a window manager's
 //                                             close button does (WM_DELETE_WINDOW)
+#include <X11/Xlib.h>
+
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -20,8 +22,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <X11/Xlib.h>
 
 #include "host/raster/raster.h"
 
@@ -127,12 +127,14 @@ bool read_ppm(const char* path, std::vector<uint32_t>& pixels, int& width, int& 
                 ++at;
             }
         }
-        while (at < data.size() && std::isdigit(static_cast<unsigned char>(data[at]))) field = field * 10 + (data[at++] - '0');
+        while (at < data.size() && std::isdigit(static_cast<unsigned char>(data[at])))
+            field = field * 10 + (data[at++] - '0');
     }
     ++at;  // the one blank after the maximum value
     width = fields[0];
     height = fields[1];
-    if (fields[2] != 255 || width <= 0 || height <= 0 || data.size() < at + static_cast<size_t>(width) * height * 3) return false;
+    if (fields[2] != 255 || width <= 0 || height <= 0 || data.size() < at + static_cast<size_t>(width) * height * 3)
+        return false;
     pixels.resize(static_cast<size_t>(width) * height);
     for (size_t i = 0; i < pixels.size(); ++i) {
         auto byte = [&](size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(data[at + 3 * i + k])); };
@@ -159,7 +161,8 @@ int compare(const char* dump_path, const char* shot_path, const char* diff_path)
         return 2;
     }
     if (width != RASTER_WIDTH || height != RASTER_HEIGHT) {
-        std::fprintf(stderr, "window-check: the screenshot is %dx%d, not %dx%d\n", width, height, RASTER_WIDTH, RASTER_HEIGHT);
+        std::fprintf(stderr, "window-check: the screenshot is %dx%d, not %dx%d\n", width, height, RASTER_WIDTH,
+                     RASTER_HEIGHT);
         return 1;
     }
     std::vector<uint32_t> diff(shot.size(), 0);
@@ -168,7 +171,8 @@ int compare(const char* dump_path, const char* shot_path, const char* diff_path)
         for (int x = 0; x < RASTER_WIDTH; ++x) {
             int column = x / CELL_WIDTH, row = y / CELL_HEIGHT;
             bool cursor = column == s.cursor_x && row == s.cursor_y;
-            bool clock = row == morvel::STATUS_ROW && column >= morvel::CLOCK_COLUMN && column < morvel::CLOCK_COLUMN + 9;
+            bool clock =
+                row == morvel::STATUS_ROW && column >= morvel::CLOCK_COLUMN && column < morvel::CLOCK_COLUMN + 9;
             size_t i = static_cast<size_t>(y) * RASTER_WIDTH + x;
             if (cursor || clock) {
                 diff[i] = 0x000040;
@@ -228,7 +232,9 @@ int tones(const char* raw_path) {
                 last_change = i;
             }
         }
-        double hz = changes >= 2 ? static_cast<double>(changes - 1) / 2.0 * RATE / static_cast<double>(last_change - first_change) : 0.0;
+        double hz = changes >= 2 ? static_cast<double>(changes - 1) / 2.0 * RATE /
+                                       static_cast<double>(last_change - first_change)
+                                 : 0.0;
         std::printf("%ld %ld\n", std::lround(hz), std::lround(static_cast<double>(end - start) * 1000.0 / RATE));
     }
     return 0;

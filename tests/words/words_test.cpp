@@ -1,7 +1,7 @@
 // The word tests with which typed words meet command words and names.
-#include <gtest/gtest.h>
-
 #include "words/words.h"
+
+#include <gtest/gtest.h>
 
 namespace morvel {
 namespace {
@@ -21,8 +21,8 @@ struct PairCase {
 TEST(WordTests, SameWordComparesWholeWordsWithoutCase) {
     const PairCase cases[] = {
         {"look", "LOOK", true}, {"LoOk", "lOoK", true}, {"look", "loo", false}, {"loo", "look", false},
-        {"", "", true},         {"", "a", false},        {"@", "`", false},      {"[", "{", false},
-        {"a1", "A1", true},     {nullptr, "", true},     {"x", nullptr, false},
+        {"", "", true},         {"", "a", false},       {"@", "`", false},      {"[", "{", false},
+        {"a1", "A1", true},     {nullptr, "", true},    {"x", nullptr, false},
     };
     for (const PairCase& c : cases) {
         EXPECT_EQ(same_word(c.a, c.b), c.expected) << (c.a ? c.a : "null") << " / " << (c.b ? c.b : "null");
@@ -41,11 +41,19 @@ TEST(WordTests, StartsWithTakesTheTypedWordAsPrefix) {
 
 TEST(WordTests, MatchesAnyWordBeginsAtTheStartOfOneWordOfTheName) {
     const PairCase cases[] = {
-        {"long sw", "Long sword", true}, {"sword", "Long sword", true}, {"SW", "Long sword", true},
-        {"ord", "Long sword", false},    {"long sword x", "Long sword", false},
-        {"", "Long sword", true},        {"", nullptr, true},           {"a", nullptr, false},
-        {"tom", "Old Tom", true},        {"old tom", "Old Tom", true},   {"d t", "Old Tom", false},
-        {"c", "Ring of  cold", true},    {"x", "Ring of ", false},
+        {"long sw", "Long sword", true},
+        {"sword", "Long sword", true},
+        {"SW", "Long sword", true},
+        {"ord", "Long sword", false},
+        {"long sword x", "Long sword", false},
+        {"", "Long sword", true},
+        {"", nullptr, true},
+        {"a", nullptr, false},
+        {"tom", "Old Tom", true},
+        {"old tom", "Old Tom", true},
+        {"d t", "Old Tom", false},
+        {"c", "Ring of  cold", true},
+        {"x", "Ring of ", false},
     };
     for (const PairCase& c : cases) {
         EXPECT_EQ(matches_any_word(c.a, c.b), c.expected) << (c.a ? c.a : "null") << " / " << (c.b ? c.b : "null");

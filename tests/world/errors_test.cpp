@@ -170,8 +170,7 @@ TEST_F(LoadWorld, FilesLoadInByteOrderOfNamesAnyCase) {
     directory.write("C.Mrv", "@V 1 { #1 { *S \"from C\" } }\n@!\n");
     host.keys.push_back(make_key(0x1C, 13));
     load_world();
-    EXPECT_EQ(host.plain,
-              "Allocating memory: 76800\nLoaDiNG: A.MRV\nLoaDiNG: C.Mrv\nLoaDiNG: b.mrv\nPress a key...");
+    EXPECT_EQ(host.plain, "Allocating memory: 76800\nLoaDiNG: A.MRV\nLoaDiNG: C.Mrv\nLoaDiNG: b.mrv\nPress a key...");
     EXPECT_STREQ(persons[1].name, "from b");
     EXPECT_STREQ(persons[1].description, "only b");
     EXPECT_STREQ(persons[1].talk_text, "only A");

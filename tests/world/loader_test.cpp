@@ -82,7 +82,8 @@ TEST_F(Loader, FreshDefaultsForEveryCommand) {
 }
 
 TEST_F(Loader, PersonsTakeTheFirstThreeValues) {
-    EXPECT_EQ(parse_bytes("@A 5 { #V { *V 1 *V 2 *V 3 *V 4 } }\n@A 6 { #C { *V 5 *V 0 *V 7 } } @A 7 { #C { *V 300 } } @!"),
+    EXPECT_EQ(parse_bytes(
+                  "@A 5 { #V { *V 1 *V 2 *V 3 *V 4 } }\n@A 6 { #C { *V 5 *V 0 *V 7 } } @A 7 { #C { *V 300 } } @!"),
               WORLD_OK);
     EXPECT_EQ(area_at(0, 5).persons[0], 1);
     EXPECT_EQ(area_at(0, 5).persons[1], 2);

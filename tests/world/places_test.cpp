@@ -42,7 +42,8 @@ std::string filler(int count, char letter) {
 Place from_memory(const std::string& bytes) {
     WorldFile file;
     const int code = parse_bytes(bytes, &file);
-    return {code, code != 0 ? file.error_line : 0, code != 0 ? file.error_column : 0, code != 0 ? file.explanation : ""};
+    return {code, code != 0 ? file.error_line : 0, code != 0 ? file.error_column : 0,
+            code != 0 ? file.explanation : ""};
 }
 
 Place from_file(const ScratchDirectory& directory, const std::string& bytes, bool traced) {

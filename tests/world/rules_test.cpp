@@ -16,16 +16,16 @@ TEST(NumberRule, Table) {
     const NumberCase cases[] = {
         {"42}", 42, '}'},
         {"  7 ", 7, ' '},
-        {"-3x", 3, 'x'},             // the minus is skipped like any other byte
+        {"-3x", 3, 'x'},  // the minus is skipped like any other byte
         {"32767", 32767, -1},
-        {"32768", -32768, -1},       // 16 bits, read as signed
+        {"32768", -32768, -1},  // 16 bits, read as signed
         {"40000", -25536, -1},
         {"65535", -1, -1},
         {"65536", 0, -1},
         {"65537;", 1, ';'},
-        {"", 0, -1},                 // end of the file before any digit
-        {"} { *S \"x\" }", 0, -1},   // no digit anywhere
-        {"} @V 12 {", 12, ' '},      // a missing number takes the next one, wherever it stands
+        {"", 0, -1},                // end of the file before any digit
+        {"} { *S \"x\" }", 0, -1},  // no digit anywhere
+        {"} @V 12 {", 12, ' '},     // a missing number takes the next one, wherever it stands
         {"007", 7, -1},
         {"1\r\n2", 1, '\r'},
     };
@@ -57,7 +57,7 @@ struct TextCase {
 TEST(TextRule, Table) {
     const TextCase cases[] = {
         {"\"abc\"", 4, "abc"},
-        {"junk { \"abc\" rest", 4, "abc"},       // everything before the quote is passed over
+        {"junk { \"abc\" rest", 4, "abc"},  // everything before the quote is passed over
         {"\"\"", 1, ""},
         {"\"two\r\nlines\"", 10, "two\nlines"},  // CR dropped, LF kept
         {"\"a\tb\"", 3, "ab"},                   // tabs and other controls dropped
@@ -105,7 +105,8 @@ TEST(TextRule, LongTextOfEveryByteFromMemoryAndFromFile) {
         state = state * 1103515245u + 12345u;
         const unsigned r = (state >> 16) & 0xFF;
         // Mostly printable runs, with a control or a high byte now and then.
-        unsigned char c = (state >> 8) % 7 == 0 ? static_cast<unsigned char>(r) : static_cast<unsigned char>('a' + r % 26);
+        unsigned char c =
+            (state >> 8) % 7 == 0 ? static_cast<unsigned char>(r) : static_cast<unsigned char>('a' + r % 26);
         if (c == '"') c = 'q';
         body += static_cast<char>(c);
     }
@@ -145,8 +146,8 @@ TEST(PairRule, Table) {
         {"{ *D 3 *S \"bites\" }", 0, 3, "bites"},
         {" \r\n{ *s \"claws\" *d 2 }", 0, 2, "claws"},
         {"{ }", 0, 0, nullptr},
-        {"{ *X *D 4 }", 0, 4, nullptr},    // '*' and another letter are skipped together
-        {"{ *D 5", 0, 5, nullptr},         // the end of the file completes the pair
+        {"{ *X *D 4 }", 0, 4, nullptr},  // '*' and another letter are skipped together
+        {"{ *D 5", 0, 5, nullptr},       // the end of the file completes the pair
         {"", -1, 0, nullptr},
         {"   ", -1, 0, nullptr},
         {"x { *D 1 }", -4, 0, nullptr},

@@ -12,7 +12,8 @@ std::string header(int number, const char* reason) {
 }
 
 std::string cursor_line(const Screen& shown) {
-    return "--- cursor at column " + std::to_string(shown.cursor_x) + ", row " + std::to_string(shown.cursor_y) + " ---\n";
+    return "--- cursor at column " + std::to_string(shown.cursor_x) + ", row " + std::to_string(shown.cursor_y) +
+           " ---\n";
 }
 
 void append_cells(std::string& out, const Cell (&row)[SCREEN_COLUMNS]) {
@@ -38,7 +39,9 @@ bool row_differs(const Cell (&a)[SCREEN_COLUMNS], const Cell (&b)[SCREEN_COLUMNS
     return false;
 }
 
-std::string row_number(int row) { return std::string(1, static_cast<char>('0' + row / 10)) + static_cast<char>('0' + row % 10); }
+std::string row_number(int row) {
+    return std::string(1, static_cast<char>('0' + row / 10)) + static_cast<char>('0' + row % 10);
+}
 
 }  // namespace
 

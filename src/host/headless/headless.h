@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <istream>
 #include <ostream>
 #include <string>
-#include <deque>
 #include <vector>
 
 #include "console/console.h"
@@ -43,8 +43,7 @@ enum class DumpMode { whole_screen, changed_rows };
 
 class HeadlessHost : public Host {
 public:
-    HeadlessHost(std::vector<ScriptStep> script, std::ostream& out, bool attrs,
-                 DumpMode mode = DumpMode::whole_screen);
+    HeadlessHost(std::vector<ScriptStep> script, std::ostream& out, bool attrs, DumpMode mode = DumpMode::whole_screen);
 
     // Carries out the directives that come before the first key line.
     void start();

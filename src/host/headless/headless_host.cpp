@@ -45,18 +45,12 @@ void HeadlessHost::dump(const Screen& shown, const char* reason, bool whole) {
 // A directive of the script. True when it changed the virtual time.
 bool HeadlessHost::carry_out(const ScriptStep& step) {
     switch (step.kind) {
-    case ScriptStep::Kind::set_time:
-        milliseconds_ = uint64_t{step.seconds} * 1000u;
-        return true;
-    case ScriptStep::Kind::wait:
-        milliseconds_ = (milliseconds_ + uint64_t{step.seconds} * 1000u) % DAY_MS;
-        return true;
-    case ScriptStep::Kind::show_screen:
-        dump(screen_ != nullptr ? *screen_ : screen, "script", true);
-        return false;
-    case ScriptStep::Kind::keys:
-        queue_.insert(queue_.end(), step.keys.begin(), step.keys.end());
-        return false;
+        case ScriptStep::Kind::set_time: milliseconds_ = uint64_t{step.seconds} * 1000u; return true;
+        case ScriptStep::Kind::wait:
+            milliseconds_ = (milliseconds_ + uint64_t{step.seconds} * 1000u) % DAY_MS;
+            return true;
+        case ScriptStep::Kind::show_screen: dump(screen_ != nullptr ? *screen_ : screen, "script", true); return false;
+        case ScriptStep::Kind::keys: queue_.insert(queue_.end(), step.keys.begin(), step.keys.end()); return false;
     }
     return false;
 }

@@ -61,8 +61,8 @@ void draw(Raster& raster, const Screen& shown, uint32_t ms, bool rows[SCREEN_ROW
     bool text_shown = text_phase_shown(ms);
     if (text_shown != raster.text_shown)
         for (int row = 0; row < SCREEN_ROWS; ++row) rows[row] = rows[row] || row_blinks(shown, row);
-    bool cursor_changed = cursor_shown != raster.cursor_shown || shown.cursor_x != raster.cursor_x ||
-                          shown.cursor_y != raster.cursor_y;
+    bool cursor_changed =
+        cursor_shown != raster.cursor_shown || shown.cursor_x != raster.cursor_x || shown.cursor_y != raster.cursor_y;
     if (cursor_changed) {
         if (raster.cursor_shown) rows[raster.cursor_y] = true;
         if (cursor_shown) rows[shown.cursor_y] = true;

@@ -17,8 +17,8 @@ constexpr int WRITE_THROUGH_GAP = 4;
 constexpr int ERASE_AT_LEAST = 4;
 
 bool same_look(const palette::Look& a, const palette::Look& b) {
-    return a.foreground == b.foreground && a.background == b.background && a.bold == b.bold &&
-           a.blink == b.blink && a.reverse == b.reverse;
+    return a.foreground == b.foreground && a.background == b.background && a.bold == b.bold && a.blink == b.blink &&
+           a.reverse == b.reverse;
 }
 
 }  // namespace
@@ -323,8 +323,7 @@ void CellScreen::draw_row(int row, std::string& out) {
 // left and pushed into place by inserting a blank before it, then its left neighbour written
 // again. Without insertion it is left as it is.
 void CellScreen::draw_last_cell(int row, std::string& out) {
-    const std::string insert =
-        !caps_.ich1.empty() ? caps_.ich1 : terminfo::with_parameters(caps_.ich, 1);
+    const std::string insert = !caps_.ich1.empty() ? caps_.ich1 : terminfo::with_parameters(caps_.ich, 1);
     if (insert.empty()) return;
     const int y = row + origin_y_;
     const int x = origin_x_ + SCREEN_COLUMNS - 2;

@@ -43,7 +43,8 @@ void KeyReader::pump_until(std::chrono::steady_clock::time_point deadline, int w
     if (!buffer_.empty() && last_byte_ + escape_wait < deadline) deadline = last_byte_ + escape_wait;
     auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - std::chrono::steady_clock::now());
     if (wait.count() < 0) wait = std::chrono::nanoseconds(0);
-    const timespec timeout{static_cast<time_t>(wait.count() / 1000000000), static_cast<long>(wait.count() % 1000000000)};
+    const timespec timeout{static_cast<time_t>(wait.count() / 1000000000),
+                           static_cast<long>(wait.count() % 1000000000)};
 
     pollfd fds[2];
     nfds_t count = 0;

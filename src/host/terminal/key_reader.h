@@ -38,9 +38,9 @@ public:
     bool take_suspend();
 
     // Answers to the start-up questions.
-    int kitty_flags = -1;      // the reply to CSI ? u, -1 while none came
-    bool device_reply = false; // the reply to CSI c came
-    std::string terminal_name; // the reply to CSI > 0 q
+    int kitty_flags = -1;       // the reply to CSI ? u, -1 while none came
+    bool device_reply = false;  // the reply to CSI c came
+    std::string terminal_name;  // the reply to CSI > 0 q
 
 private:
     void decode_buffer(bool final);

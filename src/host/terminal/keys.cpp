@@ -23,7 +23,7 @@ constexpr uint32_t KITTY_KP_BEGIN = 57427;
 constexpr uint32_t KITTY_PRIVATE_FIRST = 57344;
 // KP_LEFT .. KP_BEGIN: Left Right Up Down PgUp PgDn Home End Ins Del 5.
 constexpr uint8_t KITTY_KEYPAD_MOVES[11] = {SCAN_LEFT, SCAN_RIGHT, SCAN_UP,  SCAN_DOWN, SCAN_PGUP,    SCAN_PGDN,
-                                           SCAN_HOME, SCAN_END,   SCAN_INS, SCAN_DEL,  SCAN_KEYPAD_5};
+                                            SCAN_HOME, SCAN_END,   SCAN_INS, SCAN_DEL,  SCAN_KEYPAD_5};
 
 // Modifier bits of the kitty protocol and the xterm family (value - 1).
 constexpr int MOD_SHIFT = 1, MOD_ALT = 2, MOD_CTRL = 4, MOD_OTHERS = 8 | 16 | 32, MOD_CAPS = 64, MOD_NUM = 128;

@@ -10,22 +10,22 @@ namespace morvel::keys {
 
 // What the start of a byte string is.
 enum class Kind {
-    Incomplete,  // the start of a sequence; wait for more bytes (or call again with final)
-    Key,         // a key for the game
-    Ignored,     // a key or sequence the game has no use for: swallowed whole
-    Interrupt,   // Ctrl-C arriving as a key (kitty protocol, or a terminal without signals)
-    Suspend,     // Ctrl-Z arriving as a key
-    KittyReply,  // CSI ? flags u: the terminal speaks the kitty keyboard protocol
-    DeviceReply, // CSI ? ... c: the answer to the device attributes query
-    NameReply,   // DCS > | name ST: the terminal's name and version
+    Incomplete,   // the start of a sequence; wait for more bytes (or call again with final)
+    Key,          // a key for the game
+    Ignored,      // a key or sequence the game has no use for: swallowed whole
+    Interrupt,    // Ctrl-C arriving as a key (kitty protocol, or a terminal without signals)
+    Suspend,      // Ctrl-Z arriving as a key
+    KittyReply,   // CSI ? flags u: the terminal speaks the kitty keyboard protocol
+    DeviceReply,  // CSI ? ... c: the answer to the device attributes query
+    NameReply,    // DCS > | name ST: the terminal's name and version
 };
 
 struct Decoded {
     Kind kind = Kind::Incomplete;
-    size_t length = 0;         // bytes taken from the front
-    uint16_t key = 0;          // for Kind::Key
-    int flags = 0;             // for Kind::KittyReply
-    std::string_view name;     // for Kind::NameReply, a view into the input
+    size_t length = 0;      // bytes taken from the front
+    uint16_t key = 0;       // for Kind::Key
+    int flags = 0;          // for Kind::KittyReply
+    std::string_view name;  // for Kind::NameReply, a view into the input
 };
 
 struct Mode {

@@ -32,7 +32,10 @@ void note_quit() {
 void on_signal(int number) {
     int saved = errno;
     switch (number) {
-        case SIGHUP: hang_up_note = 1; note_quit(); break;
+        case SIGHUP:
+            hang_up_note = 1;
+            note_quit();
+            break;
         case SIGINT:
         case SIGQUIT:
         case SIGTERM: note_quit(); break;

@@ -184,8 +184,8 @@ public:
     // milliseconds for the next second): the wait ends on the millisecond it meant, to the
     // microsecond, neither up to one later nor with a spin before it.
     bool wait_for_key(int timeout_ms) override {
-        Clock::time_point deadline =
-            Clock::now() + std::chrono::milliseconds(timeout_ms) - std::chrono::nanoseconds(nanoseconds_into_millisecond());
+        Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms) -
+                                     std::chrono::nanoseconds(nanoseconds_into_millisecond());
         for (;;) {
             prepare_input();
             if (reader_.has_key()) return true;

@@ -42,8 +42,8 @@ constexpr Named NAMED_CODES[] = {
 };
 
 // What a keypad digit key means with Num Lock off.
-constexpr std::string_view KEYPAD_MOVES[] = {"Insert", "End", "ArrowDown", "PageDown", "ArrowLeft",
-                                             "Clear", "ArrowRight", "Home", "ArrowUp", "PageUp"};
+constexpr std::string_view KEYPAD_MOVES[] = {"Insert", "End",        "ArrowDown", "PageDown", "ArrowLeft",
+                                             "Clear",  "ArrowRight", "Home",      "ArrowUp",  "PageUp"};
 
 bool is_digit_key(std::string_view key) { return key.size() == 1 && key[0] >= '0' && key[0] <= '9'; }
 

@@ -28,8 +28,12 @@ EM_JS(double, web_steady_ms, (), { return performance.now(); });
 
 // Sleeps until a key arrives (the page calls Module.morvelWake) or ms pass.
 EM_ASYNC_JS(void, web_sleep, (int ms), {
-    await new Promise(resolve => {
-        const done = () => { clearTimeout(timer); Module.morvelWake = null; resolve(); };
+    await new Promise(resolve = > {
+        const done = () = > {
+            clearTimeout(timer);
+            Module.morvelWake = null;
+            resolve();
+        };
         const timer = setTimeout(done, ms);
         Module.morvelWake = done;
     });
@@ -37,9 +41,7 @@ EM_ASYNC_JS(void, web_sleep, (int ms), {
 
 // Writes the play directory through to IndexedDB when a file in it was replaced (a save);
 // 1 when that failed.
-EM_ASYNC_JS(int, web_write_through, (), {
-    return Module.morvelWriteThrough ? await Module.morvelWriteThrough() : 0;
-});
+EM_ASYNC_JS(int, web_write_through, (), { return Module.morvelWriteThrough ? await Module.morvelWriteThrough() : 0; });
 EM_JS(int, web_files_changed, (), { return Module.morvelFilesChanged ? Module.morvelFilesChanged() : 0; });
 
 EM_JS(void, web_draw_rows, (const uint8_t* rgba, int first_row, int rows), {
@@ -53,13 +55,27 @@ EM_JS(void, web_cursor, (int x, int y, int rgb, int first_line, int last_line, i
 });
 // The game starts to wait for a key, having taken keys_taken of them: where a key's update ends for
 // a page that measures it (a scroll's pause sleeps the same way but is no wait for a key).
-EM_JS(void, web_waiting, (int keys_taken), { if (Module.morvelWaiting) Module.morvelWaiting(keys_taken); });
-EM_JS(void, web_text_done, (), { if (Module.morvelTextDone) Module.morvelTextDone(); });
-EM_JS(void, web_tone, (int hz, int ms), { if (Module.morvelTone) Module.morvelTone(hz, ms); });
-EM_JS(void, web_text_mode, (), { if (Module.morvelTextMode) Module.morvelTextMode(); });
-EM_JS(void, web_plain, (const char* text), { if (Module.morvelPlain) Module.morvelPlain(UTF8ToString(text)); });
-EM_JS(void, web_ended, (const char* message), { if (Module.morvelEnded) Module.morvelEnded(UTF8ToString(message)); });
-EM_JS(void, web_save_failed, (), { if (Module.morvelSaveFailed) Module.morvelSaveFailed(); });
+EM_JS(void, web_waiting, (int keys_taken), {
+    if (Module.morvelWaiting) Module.morvelWaiting(keys_taken);
+});
+EM_JS(void, web_text_done, (), {
+    if (Module.morvelTextDone) Module.morvelTextDone();
+});
+EM_JS(void, web_tone, (int hz, int ms), {
+    if (Module.morvelTone) Module.morvelTone(hz, ms);
+});
+EM_JS(void, web_text_mode, (), {
+    if (Module.morvelTextMode) Module.morvelTextMode();
+});
+EM_JS(void, web_plain, (const char* text), {
+    if (Module.morvelPlain) Module.morvelPlain(UTF8ToString(text));
+});
+EM_JS(void, web_ended, (const char* message), {
+    if (Module.morvelEnded) Module.morvelEnded(UTF8ToString(message));
+});
+EM_JS(void, web_save_failed, (), {
+    if (Module.morvelSaveFailed) Module.morvelSaveFailed();
+});
 
 constexpr double TICKS_PER_MS = 18.2 / 1000.0;
 
@@ -68,8 +84,10 @@ std::string to_utf8(const char* text) {
     for (const char* p = text; *p != '\0'; ++p) {
         char bytes[4];
         int n = morvel::cp437_to_utf8(static_cast<uint8_t>(*p), bytes);
-        if (*p == '\n') out += '\n';
-        else out.append(bytes, static_cast<size_t>(n));
+        if (*p == '\n')
+            out += '\n';
+        else
+            out.append(bytes, static_cast<size_t>(n));
     }
     return out;
 }
@@ -110,9 +128,7 @@ public:
 
     bool quit_requested() override { return false; }
 
-    uint32_t ticks_since_midnight() override {
-        return static_cast<uint32_t>(web_ms_since_midnight() * TICKS_PER_MS);
-    }
+    uint32_t ticks_since_midnight() override { return static_cast<uint32_t>(web_ms_since_midnight() * TICKS_PER_MS); }
 
     morvel::TimeOfDay time_of_day() override {
         auto ms = static_cast<int64_t>(web_ms_since_midnight());
@@ -250,8 +266,7 @@ private:
 
 // The page's keys. A key event: the PC key it gives (0: none, the browser keeps the event).
 extern "C" EMSCRIPTEN_KEEPALIVE int morvel_web_key(const char* code, const char* key, int flags) {
-    morvel::web::BrowserKey pressed{code, key, (flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0,
-                                    (flags & 8) != 0};
+    morvel::web::BrowserKey pressed{code, key, (flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0, (flags & 8) != 0};
     uint16_t pc = morvel::web::pc_key(pressed);
     if (pc != 0) key_queue.push_back(pc);
     return pc;

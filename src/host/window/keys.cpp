@@ -75,12 +75,15 @@ Press map_press(SDL_Scancode scancode, uint16_t modifiers) {
         return {Kind::toggle_full_screen, 0, 0};
     for (const Fixed& fixed : FIXED) {
         if (fixed.scancode != scancode) continue;
-        char typed = key_char(fixed.key) >= 32 && key_char(fixed.key) < 127 ? static_cast<char>(key_char(fixed.key)) : 0;
+        char typed =
+            key_char(fixed.key) >= 32 && key_char(fixed.key) < 127 ? static_cast<char>(key_char(fixed.key)) : 0;
         return key_press(fixed.key, typed);
     }
     int digit = keypad_digit(scancode);
     if (digit >= 0) {
-        if (num_lock) return key_press(make_key(KEYPAD_SCANS[digit], static_cast<uint8_t>('0' + digit)), static_cast<char>('0' + digit));
+        if (num_lock)
+            return key_press(make_key(KEYPAD_SCANS[digit], static_cast<uint8_t>('0' + digit)),
+                             static_cast<char>('0' + digit));
         return key_press(make_key(KEYPAD_SCANS[digit], 0));
     }
     if (scancode == SDL_SCANCODE_KP_PERIOD) {

@@ -2,6 +2,7 @@
 // events, the clock, tones through the speaker, and the way out (closing the window is a
 // hang-up).
 #include <SDL2/SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -10,7 +11,6 @@
 #include <cstring>
 #include <deque>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "console/console.h"
@@ -141,8 +141,10 @@ public:
             std::string text = colour ? "\x1b[94m" : "";
             for (const char* p = message; *p != '\0'; ++p) {
                 char bytes[4];
-                if (*p == '\n' || *p == '\r') text += *p;
-                else text.append(bytes, static_cast<size_t>(cp437_to_utf8(static_cast<uint8_t>(*p), bytes)));
+                if (*p == '\n' || *p == '\r')
+                    text += *p;
+                else
+                    text.append(bytes, static_cast<size_t>(cp437_to_utf8(static_cast<uint8_t>(*p), bytes)));
             }
             text += colour ? "\x1b[0m\n" : "\n";
             std::fputs(text.c_str(), stdout);
@@ -206,63 +208,60 @@ private:
 
     void handle(const SDL_Event& event) {
         switch (event.type) {
-        case SDL_QUIT:
-            quit_ = true;
-            break;
-        case SDL_KEYDOWN: {
-            typed_ = 0;
-            text_joins_held_ = false;
-            if (event.key.repeat != 0) {
-                // The system's repeat, and the text it brings: the PC's own repeat stands for it.
-                drop_repeat_text_ = true;
+            case SDL_QUIT: quit_ = true; break;
+            case SDL_KEYDOWN: {
+                typed_ = 0;
+                text_joins_held_ = false;
+                if (event.key.repeat != 0) {
+                    // The system's repeat, and the text it brings: the PC's own repeat stands for it.
+                    drop_repeat_text_ = true;
+                    break;
+                }
+                drop_repeat_text_ = false;
+                window_keys::Press press = window_keys::map_press(event.key.keysym.scancode, event.key.keysym.mod);
+                typed_ = press.typed;
+                held_scancode_ = event.key.keysym.scancode;
+                held_since_ = SDL_GetTicks();
+                held_repeats_ = 0;
+                held_keys_.clear();
+                if (press.kind == window_keys::Kind::key) {
+                    keys_.push_back(press.key);
+                    held_keys_.push_back(press.key);
+                }
+                text_joins_held_ = press.kind == window_keys::Kind::none;
+                if (press.kind == window_keys::Kind::toggle_full_screen) toggle_full_screen();
                 break;
             }
-            drop_repeat_text_ = false;
-            window_keys::Press press = window_keys::map_press(event.key.keysym.scancode, event.key.keysym.mod);
-            typed_ = press.typed;
-            held_scancode_ = event.key.keysym.scancode;
-            held_since_ = SDL_GetTicks();
-            held_repeats_ = 0;
-            held_keys_.clear();
-            if (press.kind == window_keys::Kind::key) {
-                keys_.push_back(press.key);
-                held_keys_.push_back(press.key);
+            case SDL_KEYUP:
+                if (event.key.keysym.scancode == held_scancode_) held_keys_.clear();
+                break;
+            case SDL_TEXTINPUT: {
+                bool given = typed_ != 0 && event.text.text[0] == typed_ && event.text.text[1] == '\0';
+                bool repeat = drop_repeat_text_;
+                bool joins = text_joins_held_;
+                typed_ = 0;
+                drop_repeat_text_ = false;
+                text_joins_held_ = false;
+                if (given || repeat) break;
+                std::vector<Key> keys;
+                window_keys::map_text(event.text.text, keys);
+                keys_.insert(keys_.end(), keys.begin(), keys.end());
+                if (joins) held_keys_.insert(held_keys_.end(), keys.begin(), keys.end());
+                break;
             }
-            text_joins_held_ = press.kind == window_keys::Kind::none;
-            if (press.kind == window_keys::Kind::toggle_full_screen) toggle_full_screen();
-            break;
-        }
-        case SDL_KEYUP:
-            if (event.key.keysym.scancode == held_scancode_) held_keys_.clear();
-            break;
-        case SDL_TEXTINPUT: {
-            bool given = typed_ != 0 && event.text.text[0] == typed_ && event.text.text[1] == '\0';
-            bool repeat = drop_repeat_text_;
-            bool joins = text_joins_held_;
-            typed_ = 0;
-            drop_repeat_text_ = false;
-            text_joins_held_ = false;
-            if (given || repeat) break;
-            std::vector<Key> keys;
-            window_keys::map_text(event.text.text, keys);
-            keys_.insert(keys_.end(), keys.begin(), keys.end());
-            if (joins) held_keys_.insert(held_keys_.end(), keys.begin(), keys.end());
-            break;
-        }
-        case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) held_keys_.clear();
-            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) held_keys_.clear();
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    render();
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                raster_redraw(raster_, current(), SDL_GetTicks());
+                upload();
                 render();
-            break;
-        case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET:
-            raster_redraw(raster_, current(), SDL_GetTicks());
-            upload();
-            render();
-            break;
-        default:
-            break;
+                break;
+            default: break;
         }
     }
 
@@ -305,7 +304,7 @@ private:
     bool text_mode_ = false;
     bool quit_ = false;
     bool full_screen_ = false;
-    char typed_ = 0;  // the text the last key press gave already
+    char typed_ = 0;                 // the text the last key press gave already
     bool drop_repeat_text_ = false;  // the text of a system repeat is coming
     bool text_joins_held_ = false;   // the next text is the held key's
     std::deque<Key> keys_;
@@ -332,9 +331,10 @@ std::unique_ptr<Host> make_window_host(std::string& reason) {
                                           RASTER_WIDTH * factor, RASTER_HEIGHT * factor, SDL_WINDOW_RESIZABLE);
     SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
     if (renderer == nullptr && window != nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    SDL_Texture* texture = renderer != nullptr ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                                                   RASTER_WIDTH, RASTER_HEIGHT)
-                                               : nullptr;
+    SDL_Texture* texture = renderer != nullptr
+                               ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                                   RASTER_WIDTH, RASTER_HEIGHT)
+                               : nullptr;
     if (texture == nullptr) {
         reason = std::string("the window cannot be drawn: ") + SDL_GetError();
         if (renderer != nullptr) SDL_DestroyRenderer(renderer);
