@@ -196,6 +196,10 @@ constexpr uint8_t KEYPAD_SCANS[10] = {SCAN_INS,      SCAN_END,   SCAN_DOWN, SCAN
                                       SCAN_KEYPAD_5, SCAN_RIGHT, SCAN_HOME, SCAN_UP,   SCAN_PGUP};
 // The main keyboard's scan code (US layout) of a printable ASCII character; 0 for any other.
 uint8_t main_keyboard_scan(uint32_t ch);
+// For players without a keypad (a host's "arrow keys walk" setting): a cursor-block key (Up,
+// Home, End, PgUp, PgDn, Ins, Left, Right, Down) as its keypad twin with Num Lock off; every
+// other key as it is. Without the setting the cursor block stays the keys the game ignores.
+Key cursor_block_as_keypad(Key key);
 
 struct Note {
     uint16_t hz;

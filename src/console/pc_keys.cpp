@@ -1,4 +1,5 @@
-// Where the characters sit on the PC's main keyboard: the scan codes a typed character carries.
+// Where the characters sit on the PC's main keyboard: the scan codes a typed character carries;
+// the cursor block read as the keypad it mirrors.
 #include "console/console.h"
 
 namespace morvel {
@@ -18,5 +19,13 @@ constexpr uint8_t MAIN_SCANS[95] = {
 }  // namespace
 
 uint8_t main_keyboard_scan(uint32_t ch) { return ch >= 0x20 && ch <= 0x7E ? MAIN_SCANS[ch - 0x20] : 0; }
+
+Key cursor_block_as_keypad(Key key) {
+    if (key_char(key) != CURSOR_BLOCK_CHAR) return key;
+    for (uint8_t scan : KEYPAD_SCANS) {
+        if (scan == key_scan(key) && scan != SCAN_KEYPAD_5) return make_key(scan, 0);
+    }
+    return key;
+}
 
 }  // namespace morvel

@@ -47,6 +47,24 @@ TEST_F(LineEntry, ReadKeyPeekLeavesKeyQueued) {
     EXPECT_FALSE(key_waiting());
 }
 
+TEST(CursorBlock, ReadAsTheKeypadOnlyWhereItHasATwin) {
+    struct Case {
+        Key key;
+        Key as_keypad;
+    } cases[] = {
+        {make_key(SCAN_UP, CURSOR_BLOCK_CHAR), make_key(SCAN_UP, 0)},
+        {make_key(SCAN_HOME, CURSOR_BLOCK_CHAR), make_key(SCAN_HOME, 0)},
+        {make_key(SCAN_PGDN, CURSOR_BLOCK_CHAR), make_key(SCAN_PGDN, 0)},
+        {make_key(SCAN_INS, CURSOR_BLOCK_CHAR), make_key(SCAN_INS, 0)},
+        {make_key(SCAN_LEFT, CURSOR_BLOCK_CHAR), make_key(SCAN_LEFT, 0)},
+        {make_key(SCAN_DEL, CURSOR_BLOCK_CHAR), make_key(SCAN_DEL, CURSOR_BLOCK_CHAR)},  // the point has no walk
+        {make_key(SCAN_UP, '8'), make_key(SCAN_UP, '8')},                                // Num Lock on: a digit
+        {KEY_KEYPAD_SLASH, KEY_KEYPAD_SLASH},
+        {make_key(0x1E, 'a'), make_key(0x1E, 'a')},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cursor_block_as_keypad(c.key), c.as_keypad) << std::hex << c.key;
+}
+
 TEST(HotKeys, FoundByTheirKey) {
     struct Case {
         Key key;
