@@ -1,8 +1,9 @@
 // The PC speaker through waveOut: square waves of a frequency for a number of milliseconds.
 #pragma once
 
-#include <mmsystem.h>
 #include <windows.h>
+// after windows.h, whose types it uses
+#include <mmsystem.h>
 
 #include <cstdint>
 

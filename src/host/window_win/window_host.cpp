@@ -71,7 +71,8 @@ public:
         HINSTANCE instance = GetModuleHandleW(nullptr);
         WNDCLASSEXW window_class{};
         window_class.cbSize = sizeof window_class;
-        window_class.style = CS_HREDRAW | CS_VREDRAW;
+        // A device context of its own: drawing a changed cell needs no asking for one.
+        window_class.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
         window_class.lpfnWndProc = procedure;
         window_class.hInstance = instance;
         window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
@@ -98,6 +99,7 @@ public:
             reason = "no window can be opened";
             return false;
         }
+        dc_ = GetDC(window_);
         ShowWindow(window_, SW_SHOWNORMAL);
         show(plain_);
         return true;
@@ -250,25 +252,69 @@ private:
         show_drawn_rows();
     }
 
-    // The rows the raster drew, painted now.
+    // Puts on the window what the raster drew that differs from what the window shows: each run
+    // of changed rows in one copy, only as wide as its changed cells (a blinking cursor is one
+    // cell).
     void show_drawn_rows() {
         if (window_ == nullptr) return;
         RECT client{};
         GetClientRect(window_, &client);
         const Layout at = layout_of(client);
-        bool any = false;
-        for (int row = 0; row < SCREEN_ROWS; ++row) {
-            if (!raster_.drawn_rows[row]) continue;
-            RECT stripe{at.left, at.top + row * CELL_HEIGHT * at.factor, at.left + RASTER_WIDTH * at.factor,
-                        at.top + (row + 1) * CELL_HEIGHT * at.factor};
-            InvalidateRect(window_, &stripe, FALSE);
-            any = true;
+        int first_row = -1, first_column = SCREEN_COLUMNS, last_column = 0;
+        for (int row = 0; row <= SCREEN_ROWS; ++row) {
+            int from = SCREEN_COLUMNS, to = 0;
+            if (row < SCREEN_ROWS && raster_.drawn_rows[row]) changed_columns(row, from, to);
+            if (from < to) {
+                if (first_row < 0) first_row = row;
+                first_column = std::min(first_column, from);
+                last_column = std::max(last_column, to);
+                continue;
+            }
+            if (first_row >= 0) copy_to_window(dc_, at, first_row, row, first_column, last_column, on_window_);
+            first_row = -1;
+            first_column = SCREEN_COLUMNS;
+            last_column = 0;
         }
-        if (any) UpdateWindow(window_);
+    }
+
+    // The columns from .. to - 1 of a row whose pixels differ from those on the window; they
+    // are the window's from now on.
+    void changed_columns(int row, int& from, int& to) {
+        for (int line = row * CELL_HEIGHT; line < (row + 1) * CELL_HEIGHT; ++line) {
+            const uint32_t* now = raster_.pixels.data() + static_cast<size_t>(line) * RASTER_WIDTH;
+            uint32_t* was = on_window_.data() + static_cast<size_t>(line) * RASTER_WIDTH;
+            for (int x = 0; x < RASTER_WIDTH; ++x) {
+                if (now[x] == was[x]) continue;
+                from = std::min(from, x / CELL_WIDTH);
+                to = std::max(to, x / CELL_WIDTH + 1);
+                was[x] = now[x];
+            }
+        }
+    }
+
+    // Copies rows first_row .. last_row - 1, columns first_column .. last_column - 1 of the
+    // picture onto the window, scaled.
+    static void copy_to_window(HDC dc, const Layout& at, int first_row, int last_row, int first_column, int last_column,
+                               const std::vector<uint32_t>& pixels) {
+        const int cell_width = CELL_WIDTH * at.factor, cell_height = CELL_HEIGHT * at.factor;
+        // A top-down picture of just those rows.
+        BITMAPINFO picture{};
+        picture.bmiHeader.biSize = sizeof picture.bmiHeader;
+        picture.bmiHeader.biWidth = RASTER_WIDTH;
+        picture.bmiHeader.biHeight = -(last_row - first_row) * CELL_HEIGHT;
+        picture.bmiHeader.biPlanes = 1;
+        picture.bmiHeader.biBitCount = 32;
+        picture.bmiHeader.biCompression = BI_RGB;
+        StretchDIBits(dc, at.left + first_column * cell_width, at.top + first_row * cell_height,
+                      (last_column - first_column) * cell_width, (last_row - first_row) * cell_height,
+                      first_column * CELL_WIDTH, 0, (last_column - first_column) * CELL_WIDTH,
+                      (last_row - first_row) * CELL_HEIGHT,
+                      pixels.data() + static_cast<size_t>(first_row) * CELL_HEIGHT * RASTER_WIDTH, &picture,
+                      DIB_RGB_COLORS, SRCCOPY);
     }
 
     // Paints the part of the window the system asks for: the bars black, the picture's rows
-    // that meet it from the raster.
+    // that meet it as the window shows them.
     void paint() {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window_, &ps);
@@ -287,29 +333,18 @@ private:
         const int first = std::clamp(static_cast<int>(ps.rcPaint.top - at.top) / row_height, 0, SCREEN_ROWS);
         const int last =
             std::clamp(static_cast<int>(ps.rcPaint.bottom - at.top + row_height - 1) / row_height, 0, SCREEN_ROWS);
-        if (last > first) {
-            // A top-down picture of just those rows.
-            BITMAPINFO picture{};
-            picture.bmiHeader.biSize = sizeof picture.bmiHeader;
-            picture.bmiHeader.biWidth = RASTER_WIDTH;
-            picture.bmiHeader.biHeight = -(last - first) * CELL_HEIGHT;
-            picture.bmiHeader.biPlanes = 1;
-            picture.bmiHeader.biBitCount = 32;
-            picture.bmiHeader.biCompression = BI_RGB;
-            StretchDIBits(dc, at.left, at.top + first * row_height, width, (last - first) * row_height, 0, 0,
-                          RASTER_WIDTH, (last - first) * CELL_HEIGHT,
-                          raster_.pixels.data() + static_cast<size_t>(first) * CELL_HEIGHT * RASTER_WIDTH, &picture,
-                          DIB_RGB_COLORS, SRCCOPY);
-        }
+        if (last > first) copy_to_window(dc, at, first, last, 0, SCREEN_COLUMNS, on_window_);
         EndPaint(window_, &ps);
     }
 
     // Waits up to `timeout_ms` for a message, then handles every message that is waiting; the
     // picture follows the blink phases.
     void pump(uint32_t timeout_ms) {
-        if (timeout_ms > 0) MsgWaitForMultipleObjectsEx(0, nullptr, timeout_ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        // A wait that ran out brought no message: nothing to ask the queue for.
+        bool messages = timeout_ms == 0 || MsgWaitForMultipleObjectsEx(0, nullptr, timeout_ms, QS_ALLINPUT,
+                                                                       MWMO_INPUTAVAILABLE) != WAIT_TIMEOUT;
         MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        while (messages && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) {
                 quit_ = true;
                 continue;
@@ -416,8 +451,11 @@ private:
     }
 
     HWND window_ = nullptr;
+    HDC dc_ = nullptr;
     Speaker speaker_;
     Raster raster_;
+    // The picture as the window shows it (the raster's pixels once copied on).
+    std::vector<uint32_t> on_window_ = std::vector<uint32_t>(RASTER_WIDTH * RASTER_HEIGHT, 0);
     Screen plain_;  // the teletype's screen, until the screen is taken over
     Screen shown_;  // the console's screen as last presented
     bool text_mode_ = false;
