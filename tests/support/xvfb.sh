@@ -11,11 +11,12 @@ stop_window_test() {
     rm -rf "$WORK"
 }
 
-# Starts Xvfb on a free display (it picks the number and writes it to a descriptor) and exports
-# DISPLAY; XVFB_PID is its process, for the caller's clean-up.
+# Starts Xvfb on a free display (it picks the number and writes it to a descriptor) of the size
+# given (1024x768 unless told) and exports DISPLAY; XVFB_PID is its process, for the caller's
+# clean-up.
 start_xvfb() {
     exec 5>"$WORK/display"
-    Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    Xvfb -displayfd 5 -screen 0 "${1:-1024x768}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     exec 5>&-
     for ((i = 0; i < 100; i++)); do [ -s "$WORK/display" ] && break; sleep 0.05; done

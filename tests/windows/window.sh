@@ -1,0 +1,211 @@
+#!/usr/bin/env bash
+# morvel-window.exe under Wine and Xvfb, with xdotool's key presses (they reach a Win32 window
+# with the PC keyboard's scan codes and extended bit): a new character typed in the window (its
+# race with the keypad under Num Lock), Up ignored and keypad 8 walking, the way to the arena,
+# Alt+5's sheet and keypad * there, Esc; the picture must be the raster of the headless host's
+# screen after the same keys, pixel for pixel, at the factor the window opened with (2 on a
+# 1600x1200 display), at its own size in a smaller window and in full screen (F11, and back), with
+# black bars; Esc saved the same character file. The character loaded again walks once and the window is closed as by its
+# close button: the step is saved, the program ends with status 0. Idle at the prompt, program
+# and Wine's server together use at most 0.5 % of a core. Last, a directory without a world: the
+# loader's message waits in the window for a key.
+# Usage: window.sh WINE_RUN MORVEL_WINDOW_EXE MORVEL_SCRIPT_EXE WINDOW_CHECK WORLD_DIR
+set -u
+
+RUN=$(realpath "$1")
+WINDOW=$(realpath "$2")
+SCRIPT=$(realpath "$3")
+CHECK=$(realpath "$4")
+WORLD=$(realpath "$5")
+IDLE_LIMIT=0.5
+
+for tool in Xvfb xdotool import; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIP: $tool is not installed (Debian packages xvfb, xdotool, imagemagick)"
+        exit 77
+    fi
+done
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/morvel-win32-window.XXXXXX")
+mkdir -p "$WORK/play" "$WORK/headless"
+cp "$WORLD"/*.MRV "$WORK/play"/
+cp "$WORLD"/*.MRV "$WORK/headless"/
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+trap stop_window_test EXIT
+
+fail() {
+    echo "FAIL: $*"
+    [ -f "$WORK/game.log" ] && { echo "--- morvel-window.exe said ---"; cat "$WORK/game.log"; }
+    if [ -n "${KEEP_FAILED:-}" ]; then cp -r "$WORK" "$KEEP_FAILED" && echo "kept in $KEEP_FAILED"; fi
+    exit 1
+}
+
+start_xvfb 1600x1200
+
+start_game() {  # the directory
+    (cd "$1" && exec "$RUN" "$WINDOW" >"$WORK/game.log" 2>&1) &
+    GAME_PID=$!
+    focus_game_window
+}
+
+wait_ended() {  # what ended it
+    for ((i = 0; i < 100; i++)); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$GAME_PID" 2>/dev/null && fail "$1 did not end the program"
+    wait "$GAME_PID"
+    local status=$?
+    GAME_PID=
+    [ "$status" = 0 ] || fail "morvel-window.exe ended with status $status after $1"
+}
+
+# Waits until two screenshots a moment apart agree (the game has used up its keys), leaving it in
+# $1; the cursor blinks, so shots are taken at the same blink phase.
+settled_shot() {
+    local previous="" now
+    for ((i = 0; i < 40; i++)); do
+        import -window "$WIN" -depth 8 "ppm:$1" 2>/dev/null || fail "no screenshot"
+        now=$(md5sum <"$1")
+        [ "$now" = "$previous" ] && return 0
+        previous=$now
+        sleep 0.457  # four blink periods of the cursor
+    done
+    fail "the window never settled"
+}
+
+geometry() { xdotool getwindowgeometry "$WIN" | awk '/Geometry/ { print $2 }'; }
+
+# The window, WIDTH x HEIGHT, shows the headless screen at FACTOR in its middle and black bars
+# around it.
+check_picture() {  # what, width, height, factor
+    local what=$1 width=$2 height=$3 factor=$4
+    local picture_width=$((720 * factor)) picture_height=$((400 * factor))
+    local x=$(((width - picture_width) / 2)) y=$(((height - picture_height) / 2)) brightest
+    [ "$(geometry)" = "${width}x$height" ] || fail "$what: the window is $(geometry), not ${width}x$height"
+    settled_shot "$WORK/shot.ppm"
+    convert "$WORK/shot.ppm" -crop "${picture_width}x$picture_height+$x+$y" +repage -sample "$((100 / factor))%" \
+        "ppm:$WORK/picture.ppm"
+    "$CHECK" compare "$WORK/headless.dump" "$WORK/picture.ppm" "$WORK/diff.ppm" ||
+        fail "$what: the window differs from the headless screen"
+    brightest=$(convert "$WORK/shot.ppm" -fill black \
+        -draw "rectangle $x,$y $((x + picture_width - 1)),$((y + picture_height - 1))" -format '%[fx:maxima]' info:)
+    [ "$brightest" = 0 ] || fail "$what: the bars around the picture are not black"
+}
+
+area_of() { od -An -tu1 -j104 -N1 "$1" | tr -d ' '; }
+
+# The keys, typed into the window, and the same keys as a headless script; the game left with
+# Esc, back at the title.
+start_game "$WORK/play"
+[ "$(geometry)" = 1440x800 ] || fail "the window is $(geometry), not twice 720x400 on a 1600x1200 display"
+xdotool key Return
+sleep 0.3
+xdotool type --delay 40 1
+sleep 0.3
+xdotool type --delay 40 Tarn
+xdotool key Return
+xdotool key Num_Lock
+xdotool key KP_Left  # keypad 4 with Num Lock on: the digit 4, Dwarf
+xdotool key KP_Enter
+xdotool key Num_Lock
+xdotool type --delay 40 1
+xdotool key Return
+sleep 0.5
+xdotool key Up     # the cursor block: ignored
+xdotool key KP_Up  # keypad 8 with Num Lock off: north, to the market
+sleep 0.3
+xdotool key KP_Left  # west, to the fish market
+sleep 0.3
+xdotool key KP_Up  # north, to the Cinder Pit, an arena
+sleep 0.3
+xdotool key alt+5
+sleep 0.3
+xdotool key KP_Multiply  # AutoAttack, in the arena
+sleep 0.3
+xdotool key Escape
+cat >"$WORK/keys.script" <<'KEYS'
+<Enter>
+1
+Tarn<Enter>
+4<KPEnter>
+1<Enter>
+<Up>
+<KP8>
+<KP4>
+<KP8>
+<Alt-5>
+<KP*>
+<Esc>
+KEYS
+(cd "$WORK/headless" && "$RUN" "$SCRIPT" --attrs "$WORK/keys.script" >"$WORK/headless.dump") ||
+    fail "morvel-script.exe failed"
+grep -q '^ >AutoAttack' "$WORK/headless.dump" || fail "the headless script did not reach AutoAttack"
+grep -q '^ There are no monsters here\.' "$WORK/headless.dump" || fail "the headless script is not in the arena"
+check_picture "as opened" 1440 800 2
+[ -f "$WORK/play/TARN.CHR" ] || fail "Esc did not save TARN.CHR"
+
+# Made smaller, the window shows the picture at its own size with bars; F11 fills the screen
+# (at twice the size, with bars above and below) and gives the window back.
+xdotool windowsize "$WIN" 800 500
+sleep 1
+check_picture "at 800x500" 800 500 1
+xdotool key F11
+sleep 1
+check_picture "full screen" 1600 1200 2
+xdotool key F11
+sleep 1
+[ "$(geometry)" = 800x500 ] || fail "the second F11 did not give the window back: $(geometry)"
+
+cmp "$WORK/play/TARN.CHR" "$WORK/headless/TARN.CHR" || fail "the window's TARN.CHR differs from the headless one"
+xdotool type --delay 40 x
+wait_ended "X at the title"
+grep -q "Morvel v0.5ß" "$WORK/game.log" || fail "no closing banner on the standard output"
+
+# Loaded again: idle at the prompt, then a step south, and the window closed as by its close
+# button (WM_DELETE_WINDOW, which Wine turns into WM_CLOSE).
+before=$(area_of "$WORK/play/TARN.CHR")
+start_game "$WORK/play"
+xdotool key Return
+sleep 0.3
+xdotool type --delay 40 2
+sleep 0.3
+xdotool type --delay 40 1
+xdotool key Return
+sleep 2
+server=
+for pid in $(pgrep -x wineserver64 || pgrep -x wineserver); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$MORVEL_WINE_PREFIX" && server=$pid
+done
+[ -n "$server" ] || fail "no Wine server of the prefix $MORVEL_WINE_PREFIX"
+cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
+idle_percent() {  # over 10 s, the game and the server
+    local game_before server_before
+    game_before=$(cpu_ticks "$GAME_PID")
+    server_before=$(cpu_ticks "$server")
+    sleep 10
+    echo "$(($(cpu_ticks "$GAME_PID") - game_before)) $(($(cpu_ticks "$server") - server_before))" |
+        awk -v hz="$(getconf CLK_TCK)" '{ printf "%.2f", ($1 + $2) * 100 / hz / 10 }'
+}
+idle=$(idle_percent)
+if awk -v p="$idle" -v l="$IDLE_LIMIT" 'BEGIN { exit !(p > l) }'; then
+    echo "idle at the prompt: $idle % of a core, measured again"
+    idle=$(idle_percent)
+    awk -v p="$idle" -v l="$IDLE_LIMIT" 'BEGIN { exit !(p > l) }' &&
+        fail "idle at the prompt the program and Wine's server use $idle % of a core (at most $IDLE_LIMIT %)"
+fi
+echo "idle at the prompt for 10 s: $idle % of a core, program and Wine's server together"
+xdotool key KP_Down
+sleep 1
+settled_shot "$WORK/walked.ppm"
+"$CHECK" close "$WIN" || fail "the window cannot be asked to close"
+wait_ended "closing the window"
+[ "$(area_of "$WORK/play/TARN.CHR")" != "$before" ] || fail "closing the window did not save the step"
+ls "$WORK/play" | grep -qv -e '\.MRV$' -e '^TARN\.CHR$' && fail "files left behind: $(ls "$WORK/play")"
+
+# No world in the directory: the loader's message stays in the window until a key.
+mkdir "$WORK/empty"
+start_game "$WORK/empty"
+sleep 1
+kill -0 "$GAME_PID" 2>/dev/null || fail "the window did not wait with the loader's message"
+xdotool key Return
+wait_ended "a key after the loader's message"
+grep -q "Data files not found" "$WORK/game.log" || fail "the loader's message is not on the standard output"
+echo "PASS: the window's keys, picture at two sizes, full screen, saves by Esc and by closing, idle, the loader's message"
