@@ -2,10 +2,12 @@
 # NAME.keys are played by morvel-script in a fresh copy of the world directory (plus any extra
 # files, such as character files); its output must equal NAME.screen byte for byte. Dumps show
 # only the rows changed since the last one, so a change of one screen touches only its rows.
-# Regenerate expected files deliberately with tests/golden/update.sh and review the diff.
+# Only the inputs must exist at configure: a new transcript's missing NAME.screen fails its test
+# with the hint to write it. Regenerate expected files deliberately with tests/golden/update.sh
+# and review the diff.
 function(morvel_golden name)
   cmake_parse_arguments(ARG "ATTRS" "WORLD" "FILES" ${ARGN})
-  morvel_require_files(${name}.keys ${name}.screen ${ARG_WORLD} ${ARG_FILES})
+  morvel_require_files(${name}.keys ${ARG_WORLD} ${ARG_FILES})
   set(flags "--changes")
   if(ARG_ATTRS)
     list(APPEND flags "--attrs")
