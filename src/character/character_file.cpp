@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -26,15 +25,6 @@ constexpr int TEMPORARY_ATTEMPTS = 100;
 // The lock of the character in play: its lock file, held open with flock while the game runs.
 int lock_fd = -1;
 std::string lock_path;
-
-bool same_ignoring_case(const std::string& a, const char* b) {
-    size_t length = std::strlen(b);
-    if (a.size() != length) return false;
-    for (size_t i = 0; i < length; ++i) {
-        if (!same_letter_any_case(a[i], b[i])) return false;
-    }
-    return true;
-}
 
 // Reads a whole character file; false with why it is refused, in a few words, unless it holds
 // exactly the record's bytes.
@@ -121,7 +111,7 @@ std::string character_file_on_disk(const char* name) {
     for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
         std::string entry = it->path().filename().string();
         if (entry == file_name) return entry;
-        if (same_ignoring_case(entry, file_name) && (found.empty() || entry < found)) found = entry;
+        if (same_text_any_case(entry, file_name) && (found.empty() || entry < found)) found = entry;
     }
     return found;
 }

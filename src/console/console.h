@@ -66,6 +66,13 @@ constexpr int ascii_upper(int c) { return is_ascii_lower(c) ? c - 'a' + 'A' : c;
 constexpr int ascii_lower(int c) { return is_ascii_upper(c) ? c - 'A' + 'a' : c; }
 // Equal, or the same letter in upper and lower case.
 constexpr bool same_letter_any_case(char a, char b) { return ascii_lower(a) == ascii_lower(b); }
+// Two whole texts of the same length whose characters are each the same letter in either case.
+constexpr bool same_text_any_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!same_letter_any_case(a[i], b[i])) return false;
+    return true;
+}
 
 // The text window in screen coordinates; text goes into columns left .. right - 1.
 struct TextWindow {
