@@ -126,7 +126,10 @@ bool decode_utf8(std::string_view text, size_t& at, uint32_t& code_point);
 // whenever it waits).
 void present_screen();
 
-// The random source.
+// The random source: a linear congruential generator, one step per draw.
+constexpr uint32_t RANDOM_MULTIPLIER = 0x41FBF0E7u;
+constexpr uint32_t RANDOM_INCREMENT = 0x17B99u;
+constexpr uint32_t next_random_state(uint32_t state) { return state * RANDOM_MULTIPLIER + RANDOM_INCREMENT; }
 void seed_random();
 uint16_t random_below(int16_t n, int16_t mask);
 
