@@ -99,7 +99,9 @@ void set_up_game_screen();
 // Plain text output before the screen is taken over (the loader's lines).
 void write_plain(const char* text);
 
-// Screen operations.
+// Screen operations. The one video mode is the PC's 80x25 16-colour text mode; selecting it
+// clears the screen.
+constexpr uint8_t COLOUR_TEXT_MODE = 3;
 void set_video_mode(uint8_t mode);
 void clear_screen();
 void fill_rect(int16_t x, int16_t y, int16_t width, int16_t height, uint16_t cell);
