@@ -4,10 +4,12 @@
 # Windows build, with the test properties of MORVEL_GOLDEN_PROPERTIES); its output must equal
 # NAME.screen byte for byte. Dumps show
 # only the rows changed since the last one, so a change of one screen touches only its rows.
-# Regenerate expected files deliberately with tests/golden/update.sh and review the diff.
+# Only the inputs must exist at configure: a new transcript's missing NAME.screen fails its test
+# with the hint to write it. Regenerate expected files deliberately with tests/golden/update.sh
+# and review the diff.
 function(morvel_golden name)
   cmake_parse_arguments(ARG "ATTRS" "WORLD" "FILES" ${ARGN})
-  morvel_require_files(${name}.keys ${name}.screen ${ARG_WORLD} ${ARG_FILES})
+  morvel_require_files(${name}.keys ${ARG_WORLD} ${ARG_FILES})
   set(flags "--changes")
   if(ARG_ATTRS)
     list(APPEND flags "--attrs")

@@ -14,7 +14,9 @@ execute_process(COMMAND ${SCRIPT_EMULATOR} ${SCRIPT_RUNNER} ${FLAGS} ${KEYS}
   ERROR_VARIABLE errors
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "morvel-script ended with ${status}: ${errors}")
+  # A plain message() keeps the text as it is; an error message would reflow it.
+  message("${errors}")
+  message(FATAL_ERROR "morvel-script ended with ${status}")
 endif()
 if("$ENV{MORVEL_UPDATE_GOLDEN}" STREQUAL "1")
   file(COPY_FILE ${WORK}/actual.screen ${EXPECTED})
@@ -26,6 +28,8 @@ if(NOT EXISTS ${EXPECTED})
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/actual.screen ${EXPECTED} RESULT_VARIABLE differ)
 if(differ)
-  execute_process(COMMAND diff -u ${EXPECTED} ${WORK}/actual.screen OUTPUT_VARIABLE d)
-  message(FATAL_ERROR "transcript differs from ${EXPECTED}\n${d}\nIf the change is deliberate, run tests/golden/update.sh and review the diff.")
+  # The diff goes straight to the output, spaces and all: a difference of blanks must show.
+  execute_process(COMMAND diff -u ${EXPECTED} ${WORK}/actual.screen)
+  message(FATAL_ERROR "transcript differs from ${EXPECTED} (the diff above); if the change is deliberate, "
+    "run tests/golden/update.sh and review the diff.")
 endif()

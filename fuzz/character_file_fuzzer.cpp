@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     show_equipment(loaded);
     show_items(loaded);
 
-    char file_name[13];
+    char file_name[FILE_NAME_SIZE];
     character_file_name(loaded.name, file_name);
     fuzzing::require(std::strchr(file_name, '/') == nullptr && file_name[0] != '.',
                      "the file name stays in the directory");

@@ -133,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The game's end: the character as played is saved and reads back the same.
     const testing::ScratchDirectory scratch(fuzzing::scratch_base());
     fuzzing::require(save_character(character) == 0, "the character saves");
-    char file_name[13];
+    char file_name[FILE_NAME_SIZE];
     character_file_name(character.name, file_name);
     const std::vector<uint8_t> saved = fuzzing::read_file(file_name);
     uint8_t expected[CHARACTER_SIZE];

@@ -184,9 +184,9 @@ uint32_t add_gold(uint32_t gold, uint64_t amount) {
     return static_cast<uint32_t>(gold + amount);
 }
 
-void character_file_name(const char* name, char out[13]) {
+void character_file_name(const char* name, char out[FILE_NAME_SIZE]) {
     int length = 0;
-    for (; length < 8 && name[length] != '\0'; ++length) {
+    for (; length < NAME_LENGTH && name[length] != '\0'; ++length) {
         char ch = name[length];
         ch = static_cast<char>(ascii_upper(ch));
         out[length] = is_file_name_char(ch) ? ch : '_';

@@ -8,6 +8,8 @@
 namespace morvel {
 
 constexpr int CHARACTER_SIZE = 108;
+constexpr int NAME_LENGTH = 8;
+constexpr int FILE_NAME_SIZE = NAME_LENGTH + 5;  // a character's file name: the name, ".CHR" and the NUL
 constexpr int PACK_SLOTS = 10;
 constexpr int VAULT_SLOTS = 5;
 constexpr int STAT_COUNT = 6;
@@ -26,7 +28,7 @@ enum Stat : int { STAT_INTELLECT = 0, STAT_KNOWLEDGE, STAT_PHYSIQUE, STAT_STRENG
 // The player: the 108-byte record of a character file, laid out field by field on disk by
 // character_to_bytes / character_from_bytes (little-endian), never by the compiler.
 struct Character {
-    char name[9] = {};
+    char name[NAME_LENGTH + 1] = {};
     uint8_t race = 0;
     uint8_t order = 0;
     int32_t experience = 0;
@@ -62,8 +64,8 @@ bool character_in_range(const Character& character);
 int32_t add_experience(int32_t experience, int64_t amount);
 uint32_t add_gold(uint32_t gold, uint64_t amount);
 // The file name a character is saved under: the name upper-cased, every byte that is not a
-// letter, digit, '-' or '_' replaced by '_', then ".CHR"; out needs 13 bytes.
-void character_file_name(const char* name, char out[13]);
+// letter, digit, '-' or '_' replaced by '_', then ".CHR".
+void character_file_name(const char* name, char out[FILE_NAME_SIZE]);
 
 extern const char* const RACE_NAMES[RACE_COUNT];
 extern const uint8_t RACE_STATS[RACE_COUNT][STAT_COUNT];

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -26,15 +25,6 @@ constexpr int TEMPORARY_ATTEMPTS = 100;
 // The lock of the character in play: its lock file, held open with flock while the game runs.
 int lock_fd = -1;
 std::string lock_path;
-
-bool same_ignoring_case(const std::string& a, const char* b) {
-    size_t length = std::strlen(b);
-    if (a.size() != length) return false;
-    for (size_t i = 0; i < length; ++i) {
-        if (!same_letter_any_case(a[i], b[i])) return false;
-    }
-    return true;
-}
 
 // Reads a whole character file; false with why it is refused, in a few words, unless it holds
 // exactly the record's bytes.
@@ -68,8 +58,9 @@ bool read_record(const char* file_name, uint8_t bytes[CHARACTER_SIZE], std::stri
     }
     close(fd);
     if (count != CHARACTER_SIZE) {
-        why = count > CHARACTER_SIZE ? "it holds more than 108 bytes"
-                                     : "it holds " + std::to_string(count) + " bytes, not 108";
+        const std::string size = std::to_string(CHARACTER_SIZE);
+        why = count > CHARACTER_SIZE ? "it holds more than " + size + " bytes"
+                                     : "it holds " + std::to_string(count) + " bytes, not " + size;
         return false;
     }
     for (int i = 0; i < CHARACTER_SIZE; ++i) bytes[i] = buffer[i];
@@ -113,7 +104,7 @@ int create_temporary(const std::string& target, std::string& name) {
 const char* const IN_PLAY_TEXT = "A character of that file name is in play in another game.\n";
 
 std::string character_file_on_disk(const char* name) {
-    char file_name[13];
+    char file_name[FILE_NAME_SIZE];
     character_file_name(name, file_name);
     std::string found;
     std::error_code error;
@@ -121,14 +112,14 @@ std::string character_file_on_disk(const char* name) {
     for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
         std::string entry = it->path().filename().string();
         if (entry == file_name) return entry;
-        if (same_ignoring_case(entry, file_name) && (found.empty() || entry < found)) found = entry;
+        if (same_text_any_case(entry, file_name) && (found.empty() || entry < found)) found = entry;
     }
     return found;
 }
 
 int lock_character(const char* name) {
     unlock_character();
-    char file_name[13];
+    char file_name[FILE_NAME_SIZE];
     character_file_name(name, file_name);
     const std::string path = std::string(".") + file_name + ".lock";
     // The lock file is removed when a game lets go of it; one opened just before that removal is
@@ -210,7 +201,7 @@ int load_character(Character& character) {
 }
 
 int save_character(const Character& character) {
-    char file_name[13];
+    char file_name[FILE_NAME_SIZE];
     character_file_name(character.name, file_name);
     // A file of the character's file name in another case is the one replaced, under its own name.
     std::string target = character_file_on_disk(character.name);

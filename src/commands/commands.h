@@ -1,11 +1,13 @@
-// Commands: the parser that turns a typed line into a command code and an argument, and the
-// turn dispatcher.
+// Commands: the table of commands, the parser that turns a typed line into a command code and
+// an argument, and the turn dispatcher.
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace morvel {
 
+struct Area;
 struct Character;
 
 enum CommandCode : uint8_t {
@@ -52,10 +54,11 @@ constexpr int LINE_LENGTH = 160;
 constexpr int ARGUMENT_LENGTH = 49;
 constexpr int MAX_WORDS = 4;
 
+// The code holds a command code, or a direction code 1 to 10 (CMD_UP the last).
 struct ParsedCommand {
     char line[LINE_LENGTH + 1] = {};
     uint8_t word_count = 0;
-    uint8_t code = CMD_NONE;
+    CommandCode code = CMD_NONE;
     uint8_t direction = 0;
     char argument[ARGUMENT_LENGTH + 1] = {};
 };
@@ -63,9 +66,50 @@ struct ParsedCommand {
 extern ParsedCommand parsed_command;
 
 // Splits and classifies command.line; returns CMD_LEAVE when the player leaves the game.
-int parse_command(ParsedCommand& command);
+CommandCode parse_command(ParsedCommand& command);
 uint8_t direction_code(const char* word);
-uint8_t command_code(const char* word);
+CommandCode command_code(const char* word);
+
+// Direction codes 1 to 10 name the exit slots; Up (CMD_UP) is slot 0.
+constexpr bool is_direction(uint8_t code) { return code >= 1 && code <= CMD_UP; }
+constexpr int exit_slot(uint8_t direction) { return direction == CMD_UP ? 0 : direction; }
+
+// One turn's command as its handler gets it: the parsed line, the area where the character stands
+// and the character.
+struct Turn {
+    const ParsedCommand& command;
+    Area& area;
+    Character& character;
+};
+using CommandHandler = void (*)(const Turn& turn);
+
+// Where a command works: in areas of one type (an AreaType) or, with ANY_AREA, everywhere.
+constexpr int ANY_AREA = -1;
+struct CommandPlace {
+    int area_type = ANY_AREA;
+    CommandHandler handler = nullptr;
+};
+constexpr int COMMAND_PLACES = 5;  // Buy serves five kinds of place
+
+// Whether a command takes more words: List works only as a word alone on the line.
+enum WordsAfter : uint8_t { WORDS_ALLOWED, WORD_ALONE };
+
+// One command: its code, its words (short form first; the first word that matches wins), the
+// places where it works with the handler of each, and whether it takes more words. A command
+// without places is a recognised word that does nothing: it is answered as an unknown word is.
+struct CommandRow {
+    CommandCode code;
+    const char* words[2];
+    CommandPlace places[COMMAND_PLACES];
+    WordsAfter after = WORDS_ALLOWED;
+};
+
+// Every command, in the order the parser tries their words.
+std::span<const CommandRow> command_table();
+// The row of a code, or nullptr.
+const CommandRow* find_command(CommandCode code);
+// The handler of a command in an area of that type, or nullptr where the command does not work.
+CommandHandler command_handler(const ParsedCommand& command, int area_type);
 
 // Carries out parsed_command for the character, one turn.
 void dispatch_command(Character& character);

@@ -66,6 +66,13 @@ constexpr int ascii_upper(int c) { return is_ascii_lower(c) ? c - 'a' + 'A' : c;
 constexpr int ascii_lower(int c) { return is_ascii_upper(c) ? c - 'A' + 'a' : c; }
 // Equal, or the same letter in upper and lower case.
 constexpr bool same_letter_any_case(char a, char b) { return ascii_lower(a) == ascii_lower(b); }
+// Two whole texts of the same length whose characters are each the same letter in either case.
+constexpr bool same_text_any_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!same_letter_any_case(a[i], b[i])) return false;
+    return true;
+}
 
 // The text window in screen coordinates; text goes into columns left .. right - 1.
 struct TextWindow {
@@ -92,7 +99,9 @@ void set_up_game_screen();
 // Plain text output before the screen is taken over (the loader's lines).
 void write_plain(const char* text);
 
-// Screen operations.
+// Screen operations. The one video mode is the PC's 80x25 16-colour text mode; selecting it
+// clears the screen.
+constexpr uint8_t COLOUR_TEXT_MODE = 3;
 void set_video_mode(uint8_t mode);
 void clear_screen();
 void fill_rect(int16_t x, int16_t y, int16_t width, int16_t height, uint16_t cell);
@@ -119,7 +128,10 @@ bool decode_utf8(std::string_view text, size_t& at, uint32_t& code_point);
 // whenever it waits).
 void present_screen();
 
-// The random source.
+// The random source: a linear congruential generator, one step per draw.
+constexpr uint32_t RANDOM_MULTIPLIER = 0x41FBF0E7u;
+constexpr uint32_t RANDOM_INCREMENT = 0x17B99u;
+constexpr uint32_t next_random_state(uint32_t state) { return state * RANDOM_MULTIPLIER + RANDOM_INCREMENT; }
 void seed_random();
 uint16_t random_below(int16_t n, int16_t mask);
 

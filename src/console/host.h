@@ -44,7 +44,13 @@ public:
 
     virtual void tone(uint16_t hz, uint16_t ms) = 0;
 
-    // Restores the machine, writes the message in light blue and ends with status 0.
+    // The program's end; the console calls it once, after the last present(), and it never
+    // returns. The host gives back what it took (the terminal's modes and screen, the window and
+    // the sound, files written through), shows the message as it shows text, in light blue where
+    // it has colours (an empty message shows nothing), and ends the process with the status its
+    // program's main chose when it made the host: 0 for the game's hosts, whose game always
+    // ends so. A host whose process cannot end (the web page) does the same, hands the end to its
+    // page, and sleeps from then on without taking the processor.
     [[noreturn]] virtual void leave(const char* message) = 0;
 };
 

@@ -12,7 +12,7 @@ void seed_random() { random_state = host().ticks_since_midnight(); }
 
 uint16_t random_below(int16_t n, int16_t mask) {
     if (n <= 0) return 0;
-    random_state = random_state * 0x41FBF0E7u + 0x17B99u;
+    random_state = next_random_state(random_state);
     auto r = static_cast<uint16_t>(((random_state >> 15) & 0x1FFFu) - 0x1000u);
     r = static_cast<uint16_t>(r & static_cast<uint16_t>(mask));
     const auto limit = static_cast<uint16_t>(n);

@@ -34,7 +34,7 @@ void move_cursor(int x, int y) {
 using console_detail::set_cell;
 
 void set_video_mode(uint8_t mode) {
-    if (mode != 3) return;
+    if (mode != COLOUR_TEXT_MODE) return;
     host().set_text_mode();
     clear_screen();
     console_detail::move_cursor(0, 0);
@@ -75,7 +75,7 @@ void put_chars_at(int16_t x, int16_t y, const char* text) {
 }
 
 void set_up_game_screen() {
-    set_video_mode(3);
+    set_video_mode(COLOUR_TEXT_MODE);
     clear_screen();
     fill_rect(0, STATUS_ROW, 79, 1, CELL_STATUS);
     set_window(1, 1, 78, 23);

@@ -1,5 +1,6 @@
 // A host for programs that only load a world (the authoring tools, the benchmarks): it shows
-// nothing, answers every wait with Enter at once, and ends with its message on stderr.
+// nothing, answers every wait with Enter at once, and ends with its message on stderr and the
+// exit status its program gave it.
 #pragma once
 
 #include <cstdio>
@@ -26,7 +27,7 @@ public:
     void wait_tick() override {}
     void tone(uint16_t, uint16_t) override {}
     [[noreturn]] void leave(const char* message) override {
-        std::fprintf(stderr, "%s\n", message != nullptr ? message : "");
+        if (message != nullptr && message[0] != '\0') std::fprintf(stderr, "%s\n", message);
         std::exit(exit_status_);
     }
 

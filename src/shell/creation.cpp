@@ -52,7 +52,7 @@ int create_character(Character& character) {
     character = Character{};
     put_text("\nNEW CHARACTER:\n", LIGHT_RED);
     put_text("\nEnter Name (8 letters): ", YELLOW);
-    read_text(character.name, 8);
+    read_text(character.name, NAME_LENGTH);
     if (character.name[0] == '\0') return ABORTED;
     // Letters typed and erased again may still stand behind the end; the file keeps zeros there.
     for (size_t i = std::strlen(character.name); i < sizeof character.name; ++i) character.name[i] = '\0';

@@ -25,7 +25,7 @@ const char* banner(bool save_failed) {
 }
 
 [[noreturn]] void end_program(bool save_failed) {
-    set_video_mode(3);
+    set_video_mode(COLOUR_TEXT_MODE);
     exit_with_message(banner(save_failed));
 }
 
@@ -45,7 +45,7 @@ const char* banner(bool save_failed) {
 std::string save_path(const Character& character) {
     std::string name = character_file_on_disk(character.name);
     if (name.empty()) {
-        char file_name[13];
+        char file_name[FILE_NAME_SIZE];
         character_file_name(character.name, file_name);
         name = file_name;
     }

@@ -29,14 +29,7 @@ bool is_vowel(char ch) {
     }
 }
 
-bool same_word(const char* a, const char* b) {
-    a = or_empty(a);
-    b = or_empty(b);
-    for (; *a != '\0'; ++a, ++b) {
-        if (!same_letter_any_case(*a, *b)) return false;
-    }
-    return *b == '\0';
-}
+bool same_word(const char* a, const char* b) { return same_text_any_case(or_empty(a), or_empty(b)); }
 
 bool starts_with(const char* prefix, const char* text) {
     prefix = or_empty(prefix);

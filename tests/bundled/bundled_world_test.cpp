@@ -185,7 +185,7 @@ TEST_F(BundledWorld, LoadsEveryFileInTheGamesOrderWithoutError) {
     }
 }
 
-TEST_F(BundledWorld, EveryOrderStartsInADescribedPlaceWithItsWeaponAndArmour) {
+TEST_F(BundledWorld, EveryOrderStartsInADescribedPlaceWithItsWeaponAndArmor) {
     EXPECT_TRUE(described({0, 1})) << "start of Fighters, Hunters and Thieves";
     EXPECT_TRUE(described({0, 51})) << "start of Healers, Frairs and Magicians";
     for (int weapon : {1, 2}) {
@@ -193,9 +193,9 @@ TEST_F(BundledWorld, EveryOrderStartsInADescribedPlaceWithItsWeaponAndArmour) {
         EXPECT_GT(item_types[weapon].damage, 0) << weapon;
         EXPECT_NE(item_types[weapon].name, nullptr) << weapon;
     }
-    for (int armour : {30, 40}) {
-        EXPECT_EQ(item_types[armour].kind, ITEM_ARMOR) << armour;
-        EXPECT_NE(item_types[armour].name, nullptr) << armour;
+    for (int armor : {30, 40}) {
+        EXPECT_EQ(item_types[armor].kind, ITEM_ARMOR) << armor;
+        EXPECT_NE(item_types[armor].name, nullptr) << armor;
     }
 }
 
@@ -287,7 +287,7 @@ TEST_F(BundledWorld, EveryServiceIsThereAndKeptBySomeone) {
 
 TEST_F(BundledWorld, ShopsSellWaresThatExistInGroups) {
     int shops = 0;
-    bool arms_and_armour = false, provisions = false;
+    bool arms_and_armor = false, provisions = false;
     std::set<int> sold;
     for (Place p : described_areas()) {
         const Area& area = area_at(p.map, p.area);
@@ -317,11 +317,11 @@ TEST_F(BundledWorld, ShopsSellWaresThatExistInGroups) {
         }
         // The framed table: borders, a blank, the widest name, a blank, the price column.
         EXPECT_LE(longest + 2 + 7 + 3, 77u) << where(p);
-        if (kinds.count(ITEM_WEAPON) && kinds.count(ITEM_ARMOR) && separators > 0) arms_and_armour = true;
+        if (kinds.count(ITEM_WEAPON) && kinds.count(ITEM_ARMOR) && separators > 0) arms_and_armor = true;
         if (kinds.count(ITEM_DRINK) && kinds.count(ITEM_FOOD) && separators > 0) provisions = true;
     }
     EXPECT_GE(shops, 2);
-    EXPECT_TRUE(arms_and_armour) << "a shop of weapons and armour in groups";
+    EXPECT_TRUE(arms_and_armor) << "a shop of weapons and armour in groups";
     EXPECT_TRUE(provisions) << "a shop of drinks and food in groups";
     for (int start : {1, 2, 30, 40}) EXPECT_TRUE(sold.count(start)) << "a shop takes starting item " << start;
 }

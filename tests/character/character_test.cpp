@@ -146,7 +146,7 @@ TEST(CharacterRecord, TheFileNameStaysInTheCurrentDirectory) {
         {"abcdefghij", "ABCDEFGH.CHR"},
     };
     for (const auto& [name, file] : cases) {
-        char out[13];
+        char out[FILE_NAME_SIZE];
         std::memset(out, 'z', sizeof out);
         character_file_name(name, out);
         EXPECT_EQ(std::string(out), file) << name;

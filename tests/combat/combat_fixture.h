@@ -1,5 +1,5 @@
-// Shared set-up of the combat tests: a fake host on the game screen, a fresh world, and ways to
-// read the lines of the text window with their colours and to steer the random source.
+// Shared set-up of the combat tests: the game tests' fresh world and game screen, a hero, and
+// ways to read the lines of the text window with their colours and to steer the random source.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,8 +10,7 @@
 #include "character/character.h"
 #include "combat/combat.h"
 #include "console/console.h"
-#include "support/fake_host.h"
-#include "support/game_state.h"
+#include "support/game_test.h"
 #include "support/screen_lines.h"
 #include "world/world.h"
 
@@ -19,17 +18,16 @@ namespace morvel::testing {
 
 // The generator run backwards: the state that makes the next draw start from `next`.
 inline uint32_t state_before(uint32_t next) {
-    const uint32_t multiplier = 0x41FBF0E7u;
-    uint32_t inverse = multiplier;
-    for (int i = 0; i < 5; ++i) inverse *= 2u - multiplier * inverse;
-    return (next - 0x17B99u) * inverse;
+    uint32_t inverse = RANDOM_MULTIPLIER;  // Newton's steps to its inverse modulo 2^32
+    for (int i = 0; i < 5; ++i) inverse *= 2u - RANDOM_MULTIPLIER * inverse;
+    return (next - RANDOM_INCREMENT) * inverse;
 }
 
 // A state whose next draw yields the raw value `raw` before the mask and modulo are applied.
 inline uint32_t state_drawing(uint32_t raw) { return state_before(raw << 15); }
 
 inline uint32_t state_after_draws(uint32_t state, int draws) {
-    for (int i = 0; i < draws; ++i) state = state * 0x41FBF0E7u + 0x17B99u;
+    for (int i = 0; i < draws; ++i) state = next_random_state(state);
     return state;
 }
 
@@ -42,18 +40,12 @@ inline int draws_between(uint32_t before, uint32_t after) {
     return -1;
 }
 
-class CombatTest : public ::testing::Test {
+class CombatTest : public GameTest {
 protected:
-    FakeHost host;
     Character hero;
 
     void SetUp() override {
-        install_host(&host);
-        reset_game_state();
-        if (maps[0] == nullptr) {
-            ASSERT_EQ(allocate_maps(), 0);
-        }
-        set_up_game_screen(host);
+        GameTest::SetUp();
         hero = Character{};
         hero.stats[STAT_STRENGTH] = 20;
         hero.stats[STAT_AGILITY] = 12;
@@ -61,8 +53,6 @@ protected:
         hero.attacks_left = 2;
         hero.attacks_per_cycle = 2;
     }
-    void TearDown() override { reset_game_state(); }
-
     // A monster kind with the numbers combat reads.
     static void define_kind(int index, const char* name, int16_t hit_points, uint8_t armor, uint8_t rate) {
         monster_kinds[index].name = name;

@@ -23,35 +23,37 @@ struct Route {
     uint8_t code;
     uint8_t word_count;
     const char* argument;
-    // Where the command works: one area type and the call it makes there; type -1 for every type.
+    // Where the command works: one area type and the call it makes there, or ANY_AREA.
     std::vector<std::pair<int, std::string>> places;
 };
 
 const Route ROUTES[] = {
-    {CMD_SHOW_ROOM, 0, "", {{-1, "show_room(1:7,1)"}}},
-    {CMD_LOOK, 1, "", {{-1, "show_long_description(1:7)"}}},
-    {CMD_LOOK, 2, "sword", {{-1, "look_at(1:7,sword)"}}},
-    {CMD_LOOK, 3, "at north", {{-1, "look_at(1:7,at north)"}}},
-    {CMD_ATTACK, 2, "orc", {{-1, "attack(1:7,orc,single)"}}},
-    {CMD_ATTACK, 1, "", {{-1, "attack(1:7,,single)"}}},
-    {CMD_AUTOATTACK, 2, "rat", {{-1, "attack(1:7,rat,full)"}}},
-    {CMD_GET, 3, "long sword", {{-1, "get_item(1:7,long sword)"}}},
-    {CMD_DROP, 2, "torch", {{-1, "drop_item(1:7,torch)"}}},
-    {CMD_DRINK, 2, "ale", {{-1, "drink_item(1:7,ale)"}}},
-    {CMD_EAT, 2, "bread", {{-1, "eat_item(1:7,bread)"}}},
-    {CMD_ARM, 2, "axe", {{-1, "arm_weapon(axe)"}}},
-    {CMD_WEAR, 2, "mail", {{-1, "wear_armor(mail)"}}},
-    {CMD_UNARM, 1, "", {{-1, "unarm_weapon()"}}},
-    {CMD_DISROBE, 2, "all", {{-1, "disrobe()"}}},
-    {CMD_HELP, 1, "", {{-1, "show_help()"}}},
-    {CMD_HELP, 2, "north", {{-1, "show_help(north)"}}},
-    {CMD_EXITS, 1, "", {{-1, "show_exits(1:7)"}}},
-    {CMD_EXPERIENCE, 1, "", {{-1, "show_experience()"}}},
-    {CMD_HEALTH, 1, "", {{-1, "show_health()"}}},
-    {CMD_STATS, 1, "", {{-1, "show_stats()"}}},
-    {CMD_ITEMS, 1, "", {{-1, "show_items()"}}},
-    {CMD_EQUIPMENT, 1, "", {{-1, "show_equipment()"}}},
-    {CMD_TALK, 2, "tom", {{-1, "talk(1:7,tom)"}}},
+    {CMD_SHOW_ROOM, 0, "", {{ANY_AREA, "show_room(1:7,1)"}}},
+    {CMD_LOOK, 1, "", {{ANY_AREA, "show_long_description(1:7)"}}},
+    {CMD_LOOK, 2, "sword", {{ANY_AREA, "look_at(1:7,sword)"}}},
+    {CMD_LOOK, 3, "at north", {{ANY_AREA, "look_at(1:7,at north)"}}},
+    {CMD_ATTACK, 2, "orc", {{ANY_AREA, "attack(1:7,orc,single)"}}},
+    {CMD_ATTACK, 1, "", {{ANY_AREA, "attack(1:7,,single)"}}},
+    {CMD_AUTOATTACK, 2, "rat", {{ANY_AREA, "attack(1:7,rat,full)"}}},
+    {CMD_GET, 3, "long sword", {{ANY_AREA, "get_item(1:7,long sword)"}}},
+    {CMD_DROP, 2, "torch", {{ANY_AREA, "drop_item(1:7,torch)"}}},
+    {CMD_DRINK, 2, "ale", {{ANY_AREA, "drink_item(1:7,ale)"}}},
+    {CMD_EAT, 2, "bread", {{ANY_AREA, "eat_item(1:7,bread)"}}},
+    {CMD_ARM, 2, "axe", {{ANY_AREA, "arm_weapon(axe)"}}},
+    {CMD_WEAR, 2, "mail", {{ANY_AREA, "wear_armor(mail)"}}},
+    {CMD_UNARM, 1, "", {{ANY_AREA, "unarm_weapon()"}}},
+    {CMD_DISROBE, 2, "all", {{ANY_AREA, "disrobe()"}}},
+    {CMD_HELP, 1, "", {{ANY_AREA, "show_help()"}}},
+    {CMD_HELP, 2, "north", {{ANY_AREA, "show_help(north)"}}},
+    {CMD_EXITS, 1, "", {{ANY_AREA, "show_exits(1:7)"}}},
+    {CMD_EXPERIENCE, 1, "", {{ANY_AREA, "show_experience()"}}},
+    {CMD_HEALTH, 1, "", {{ANY_AREA, "show_health()"}}},
+    {CMD_STATS, 1, "", {{ANY_AREA, "show_stats()"}}},
+    {CMD_ITEMS, 1, "", {{ANY_AREA, "show_items()"}}},
+    {CMD_EQUIPMENT, 1, "", {{ANY_AREA, "show_equipment()"}}},
+    {CMD_SHORT, 1, "", {{ANY_AREA, ""}}},  // no handler: the test below shows what they do
+    {CMD_LONG, 1, "", {{ANY_AREA, ""}}},
+    {CMD_TALK, 2, "tom", {{ANY_AREA, "talk(1:7,tom)"}}},
     {CMD_LIST, 1, "", {{AREA_SHOP, "list_stock(1:7)"}}},
     {CMD_LIST, 2, "swords", {}},
     {CMD_BUY,
@@ -67,24 +69,11 @@ const Route ROUTES[] = {
     {CMD_DEPOSIT, 2, "10", {{AREA_VAULT, "deposit(10)"}}},
     {CMD_WITHDRAW, 2, "10", {{AREA_VAULT, "withdraw(10)"}}},
     {CMD_CHALLENGE, 1, "", {{AREA_ARENA, "challenge(1:7,)"}}},
-    {CMD_NONE, 2, "north gate", {}},
-    {CMD_GIVE, 2, "tom gold", {}},
-    {CMD_USE, 2, "key", {}},
-    {CMD_THROW, 1, "", {}},
-    {CMD_PULL, 2, "lever", {}},
-    {CMD_PUSH, 1, "", {}},
-    {15, 1, "", {}},
-    {47, 1, "", {}},
-    {53, 1, "", {}},
-    {99, 1, "", {}},
-    {106, 1, "", {}},
-    {111, 1, "", {}},
-    {CMD_LEAVE, 1, "", {}},
 };
 
 std::string expected_at(const Route& route, int type) {
     for (const auto& [place, call] : route.places) {
-        if (place == -1 || place == type) return call + "\n";
+        if (place == ANY_AREA || place == type) return call.empty() ? call : call + "\n";
     }
     return NOT_UNDERSTOOD;
 }
@@ -114,7 +103,7 @@ protected:
 
 ParsedCommand command_of(uint8_t code, uint8_t word_count, const char* argument, uint8_t direction = 0) {
     ParsedCommand command;
-    command.code = code;
+    command.code = static_cast<CommandCode>(code);
     command.word_count = word_count;
     command.direction = direction;
     std::strcpy(command.argument, argument);
@@ -130,6 +119,32 @@ TEST_F(Dispatch, RoutesEachCommandByTheTypeOfTheArea) {
             EXPECT_EQ(run(command_of(route.code, route.word_count, route.argument)), expected_at(route, type));
             EXPECT_EQ(character.map, 1);
             EXPECT_EQ(character.area, 7);
+        }
+    }
+}
+
+TEST_F(Dispatch, EveryCommandThatWorksSomewhereHasItsRoutesAbove) {
+    for (const CommandRow& row : command_table()) {
+        if (row.places[0].handler == nullptr) continue;
+        bool routed = false;
+        for (const Route& route : ROUTES) routed = routed || route.code == row.code;
+        EXPECT_TRUE(routed) << "code " << int{row.code};
+    }
+}
+
+// Codes without a row, and the recognised words without places (Give, Use, Throw, Pull, Push).
+TEST_F(Dispatch, ACodeThatDoesNothingIsNotUnderstoodAnywhere) {
+    for (int code = 0; code <= 255; ++code) {
+        if (is_direction(static_cast<uint8_t>(code))) continue;
+        const CommandRow* row = find_command(static_cast<CommandCode>(code));
+        if (row != nullptr && row->places[0].handler != nullptr) continue;
+        for (int type : AREA_TYPES) {
+            for (uint8_t words : {uint8_t{1}, uint8_t{2}}) {
+                SCOPED_TRACE("code " + std::to_string(code) + " in area type " + std::to_string(type));
+                testing::test_maps[1][7].type = static_cast<uint8_t>(type);
+                EXPECT_EQ(run(command_of(static_cast<uint8_t>(code), words, words == 1 ? "" : "lever")),
+                          NOT_UNDERSTOOD);
+            }
         }
     }
 }

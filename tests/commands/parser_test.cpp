@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "commands/commands.h"
+#include "console/console.h"
 
 namespace morvel {
 namespace {
@@ -65,7 +67,7 @@ TEST(CommandParser, ClassifiesEveryKindOfLine) {
     for (const ParseCase& c : PARSE_CASES) {
         SCOPED_TRACE("line \"" + c.line + "\"");
         ParsedCommand command;
-        command.code = 77;
+        command.code = static_cast<CommandCode>(77);
         command.direction = 9;
         std::strcpy(command.argument, "stale");
         std::strncpy(command.line, c.line.c_str(), LINE_LENGTH);
@@ -140,6 +142,52 @@ TEST(CommandParser, KnowsEveryDirectionAndCommandWordInEitherCase) {
         }
         for (const WordCase& c : COMMAND_CASES) {
             EXPECT_EQ(command_code(with_case(c.word, upper).c_str()), c.code) << c.word;
+        }
+    }
+}
+
+CommandCode parse_line(const std::string& line, ParsedCommand& command) {
+    std::strncpy(command.line, line.c_str(), LINE_LENGTH);
+    return parse_command(command);
+}
+
+ParsedCommand parsed(const std::string& line) {
+    ParsedCommand command;
+    parse_line(line, command);
+    return command;
+}
+
+// Every word of the table reaches its own row, so no word is shadowed by an earlier row; alone
+// on the line a direction word comes first.
+TEST(CommandParser, EveryWordOfTheTableGivesItsCommand) {
+    for (const CommandRow& row : command_table()) {
+        for (const char* word : row.words) {
+            if (word == nullptr) continue;
+            SCOPED_TRACE(word);
+            EXPECT_EQ(command_code(word), row.code);
+            EXPECT_EQ(parsed(std::string(word) + " it").code, row.code);
+            if (direction_code(word) == 0) {
+                EXPECT_EQ(parsed(word).code, row.code);
+            }
+        }
+    }
+}
+
+// The command-line editor's hot keys put short forms into the line: each parses as the word it
+// echoes does, to a command, and the keypad's keys walk through their own exit slots.
+TEST(CommandParser, EveryHotKeyGivesTheCommandItEchoes) {
+    for (const HotKey& hot : HOT_KEYS) {
+        SCOPED_TRACE(hot.echo);
+        ParsedCommand command;
+        ParsedCommand echoed;
+        CommandCode result = parse_line(hot.command, command);
+        EXPECT_EQ(result, parse_line(hot.echo, echoed));
+        EXPECT_NE(result, CMD_NONE);
+        EXPECT_EQ(command.code, echoed.code);
+        for (size_t slot = 0; slot < std::size(KEYPAD_SCANS); ++slot) {
+            if (hot.ch == 0 && hot.scan == KEYPAD_SCANS[slot]) {
+                EXPECT_EQ(exit_slot(command.code), static_cast<int>(slot));
+            }
         }
     }
 }

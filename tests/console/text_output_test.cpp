@@ -171,7 +171,7 @@ TEST_F(TextOutput, PutCharsAtKeepsAttributes) {
 
 TEST_F(TextOutput, VideoModeClearsAndKeepsWindow) {
     put_text("hello", 7);
-    set_video_mode(3);
+    set_video_mode(COLOUR_TEXT_MODE);
     EXPECT_EQ(row_text(1), std::string(80, ' '));
     EXPECT_EQ(screen.cells[24][0].attr, 0x07);
     EXPECT_EQ(screen.cursor_x, 0);

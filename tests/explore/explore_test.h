@@ -1,4 +1,4 @@
-// Shared set-up for the exploration tests: a fresh world and game screen per test and
+// Shared set-up for the exploration tests: the game tests' fresh world and game screen, and
 // hand-filled table entries.
 #pragma once
 
@@ -10,23 +10,13 @@
 #include "character/character.h"
 #include "console/console.h"
 #include "explore/explore.h"
-#include "support/fake_host.h"
-#include "support/game_state.h"
+#include "support/game_test.h"
 #include "world/world.h"
 
 namespace morvel::testing {
 
-class ExploreTest : public ::testing::Test {
+class ExploreTest : public GameTest {
 protected:
-    FakeHost host;
-
-    void SetUp() override {
-        set_up_game_screen(host);
-        reset_game_state();
-        allocate_maps();
-    }
-    void TearDown() override { reset_game_state(); }
-
     static Area& area(uint8_t index = 1) { return area_at(0, index); }
 
     static void item(uint8_t index, const char* name, int16_t kind = 0, const char* description = nullptr) {
@@ -48,10 +38,6 @@ protected:
         while (where.monsters[slot] != nullptr) ++slot;
         where.monsters[slot] = new MonsterInstance;
         where.monsters[slot]->kind = kind;
-    }
-    static void carry(Character& character, std::initializer_list<uint8_t> items) {
-        int slot = 0;
-        for (uint8_t it : items) character.carried[slot++] = it;
     }
     static std::vector<int> slots(const uint8_t (&array)[10]) { return std::vector<int>(array, array + 10); }
 };

@@ -144,7 +144,7 @@ TEST_F(TownShopsTest, BuyingLeavesTheWareInTheShop) {
 
 // The gold is looked at before the pack: a ware too dear for a full pack is refused for its price.
 TEST_F(TownShopsTest, BuyWithAFullPackPaysNothing) {
-    carry({5, 5, 5, 5, 5, 5, 5, 5, 5, 5});
+    carry(hero, {5, 5, 5, 5, 5, 5, 5, 5, 5, 5});
     buy(shop, hero, "dagger");
     buy(shop, hero, "long bow");
     expect_line(0, {{"Your are carrying too many items.", 13}});
@@ -170,7 +170,7 @@ TEST_F(TownShopsTest, SellBackAtFullPrice) {
 }
 
 TEST_F(TownShopsTest, SellRefusals) {
-    carry({5});
+    carry(hero, {5});
     sell(shop, hero, "");
     sell(shop, hero, "lamp");
     sell(shop, hero, "rope");
@@ -184,7 +184,7 @@ TEST_F(TownShopsTest, SellRefusals) {
 TEST_F(TownShopsTest, SellMatchesByWholeNameAndPaysTheCarriedItemsOwnPrice) {
     define_item(9, "DAGGER", 7);  // another kind of the same name
     define_item(10, "Dagger of Eld", 900);
-    carry({10, 9});
+    carry(hero, {10, 9});
     sell(shop, hero, "dagger");  // the higher slot: the plain DAGGER
     EXPECT_EQ(hero.gold, 507u);
     EXPECT_EQ(hero.carried[0], 10);
@@ -196,14 +196,14 @@ TEST_F(TownShopsTest, SellMatchesByWholeNameAndPaysTheCarriedItemsOwnPrice) {
 TEST_F(TownShopsTest, SellOfAWareListedTwiceIsAPlainRefusal) {
     const char twice[4] = {2, 3, 3, 0};
     shop.index_list = twice;
-    carry({3});
+    carry(hero, {3});
     sell(shop, hero, "dagger");
     expect_line(0, {{"Please be more specific.", 13}});
     EXPECT_EQ(hero.carried[0], 3);
 }
 
 TEST_F(TownShopsTest, SellSellsTheLaterOfTwoMatchingItems) {
-    carry({1, 2});
+    carry(hero, {1, 2});
     sell(shop, hero, "sword");
     EXPECT_EQ(hero.carried[0], 1);
     EXPECT_EQ(hero.carried[1], 0);
@@ -213,7 +213,7 @@ TEST_F(TownShopsTest, SellSellsTheLaterOfTwoMatchingItems) {
 // A purse that cannot take the whole price keeps the item: no coin of the price is lost.
 TEST_F(TownShopsTest, ASaleThePurseCannotHoldIsRefusedAndOneThatFillsItGoesThrough) {
     hero.gold = 4294967290u;
-    carry({4, 3});
+    carry(hero, {4, 3});
     sell(shop, hero, "long bow");
     EXPECT_EQ(hero.gold, 4294967290u);
     EXPECT_EQ(hero.carried[0], 4);

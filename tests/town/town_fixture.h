@@ -1,4 +1,4 @@
-// Shared set-up of the town tests: a fake host on the game screen, a fresh world, a hero, and
+// Shared set-up of the town tests: the game tests' fresh world and game screen, a hero, and
 // ways to read the window's lines with their colours and to choose what the random draws give.
 #pragma once
 
@@ -10,8 +10,7 @@
 
 #include "character/character.h"
 #include "console/console.h"
-#include "support/fake_host.h"
-#include "support/game_state.h"
+#include "support/game_test.h"
 #include "support/screen_lines.h"
 #include "town/town.h"
 #include "world/world.h"
@@ -29,15 +28,12 @@ inline uint32_t state_for_training(uint16_t health, uint16_t stat) {
     }
 }
 
-class TownTest : public ::testing::Test {
+class TownTest : public GameTest {
 protected:
-    FakeHost host;
     Character hero;
 
     void SetUp() override {
-        install_host(&host);
-        reset_game_state();
-        set_up_game_screen(host);
+        GameTest::SetUp();
         hero = Character{};
         std::strcpy(hero.name, "Arthur");
         hero.level = 1;
@@ -45,8 +41,6 @@ protected:
         hero.attacks_left = 2;
         hero.attacks_per_cycle = 2;
     }
-
-    void TearDown() override { reset_game_state(); }
 
     // A keeper and an area of the type with that keeper in its first slot.
     static Area place(uint8_t type) {
@@ -60,17 +54,6 @@ protected:
     static void define_item(uint8_t index, const char* name, uint16_t price) {
         item_types[index].name = name;
         item_types[index].price = price;
-    }
-
-    void carry(std::initializer_list<uint8_t> items) {
-        int slot = 0;
-        for (uint8_t item : items) hero.carried[slot++] = item;
-    }
-
-    static int carried_count(const Character& character) {
-        int count = 0;
-        while (count < PACK_SLOTS && character.carried[count] != 0) ++count;
-        return count;
     }
 };
 

@@ -94,7 +94,7 @@ TEST_F(TownVaultTest, GoldNearTheLargest32BitNumberIsNeverWrapped) {
 }
 
 TEST_F(TownVaultTest, StoreAndRetrieveKeepTheVaultPacked) {
-    carry({1, 2, 3, 4});
+    carry(hero, {1, 2, 3, 4});
     deposit(hero, "sword");
     deposit(hero, "shield");
     deposit(hero, "ring");
@@ -116,7 +116,7 @@ TEST_F(TownVaultTest, RetrieveTakesTheLaterOfTwoMatches) {
 
 TEST_F(TownVaultTest, AFullVaultOrAFullPackKeepsTheItemWhereItIs) {
     store({2, 3, 4, 5, 2});
-    carry({1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    carry(hero, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
     deposit(hero, "sword");
     withdraw(hero, "axe");
     expect_line(0, {{"You vault is full of items.", 11}});

@@ -119,12 +119,12 @@ TEST_F(ExampleWorld, PersonsAndItems) {
     EXPECT_EQ(dagger.kind, ITEM_WEAPON);
     EXPECT_EQ(dagger.price, 20);
     EXPECT_EQ(dagger.damage, 4);
-    const ItemType& armour = item_types[2];
-    EXPECT_STREQ(armour.name, "Leather armor");
-    EXPECT_EQ(armour.description, nullptr);
-    EXPECT_EQ(armour.kind, ITEM_ARMOR);
-    EXPECT_EQ(armour.price, 45);
-    EXPECT_EQ(armour.damage, 0);
+    const ItemType& armor = item_types[2];
+    EXPECT_STREQ(armor.name, "Leather armor");
+    EXPECT_EQ(armor.description, nullptr);
+    EXPECT_EQ(armor.kind, ITEM_ARMOR);
+    EXPECT_EQ(armor.price, 45);
+    EXPECT_EQ(armor.damage, 0);
 }
 
 TEST_F(ExampleWorld, RatNumbersAndAttacks) {

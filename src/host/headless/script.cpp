@@ -1,5 +1,4 @@
 // The key script: key lines of plain characters and <Named> keys, comments and ! directives.
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -55,13 +54,6 @@ const NamedKey NAMED_KEYS[] = {
     {"hash", make_key(main_keyboard_scan('#'), '#')},
     {"bang", make_key(main_keyboard_scan('!'), '!')},
 };
-
-bool same_name(const std::string& a, const char* b) {
-    if (a.size() != std::strlen(b)) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (!same_letter_any_case(a[i], b[i])) return false;
-    return true;
-}
 
 bool parse_number(const std::string& text, uint32_t limit, uint32_t& value) {
     if (text.empty() || text.size() > 9) return false;
@@ -123,7 +115,7 @@ bool parse_key_line(const std::string& text, std::vector<Key>& keys, std::string
             std::string name = text.substr(i + 1, close - i - 1);
             const NamedKey* found = nullptr;
             for (const NamedKey& named : NAMED_KEYS)
-                if (same_name(name, named.name)) found = &named;
+                if (same_text_any_case(name, named.name)) found = &named;
             if (found == nullptr) {
                 error = "unknown key <" + name + ">";
                 return false;

@@ -27,9 +27,11 @@ EM_JS(double, web_ms_since_midnight, (), {
 EM_JS(double, web_steady_ms, (), { return performance.now(); });
 
 // Sleeps until a key arrives (the page calls Module.morvelWake) or ms pass.
+// The body is JavaScript, which the formatter would break.
+// clang-format off
 EM_ASYNC_JS(void, web_sleep, (int ms), {
-    await new Promise(resolve = > {
-        const done = () = > {
+    await new Promise(resolve => {
+        const done = () => {
             clearTimeout(timer);
             Module.morvelWake = null;
             resolve();
@@ -38,6 +40,7 @@ EM_ASYNC_JS(void, web_sleep, (int ms), {
         Module.morvelWake = done;
     });
 });
+// clang-format on
 
 // Writes the play directory through to IndexedDB when a file in it was replaced (a save);
 // 1 when that failed.
