@@ -2,8 +2,8 @@
 # NAME.keys are played by morvel-script in a fresh copy of the world directory (plus any extra
 # files, such as character files), through MORVEL_SCRIPT_EMULATOR where one is set (Wine, in the
 # Windows build, with the test properties of MORVEL_GOLDEN_PROPERTIES); its output must equal
-# NAME.screen byte for byte. Dumps show
-# only the rows changed since the last one, so a change of one screen touches only its rows.
+# NAME.screen byte for byte. Dumps show only the rows changed since the last one, so a change of
+# one screen touches only its rows.
 # Only the inputs must exist at configure: a new transcript's missing NAME.screen fails its test
 # with the hint to write it. Regenerate expected files deliberately with tests/golden/update.sh
 # and review the diff.
