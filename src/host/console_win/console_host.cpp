@@ -287,11 +287,19 @@ private:
     // size as a redraw (a terminal that follows its window may have lost the picture).
     void take_input() {
         bool resized = false;
-        DWORD count = 0;
-        while (GetNumberOfConsoleInputEvents(input_, &count) && count > 0) {
+        for (;;) {
+            DWORD count = 0;
+            if (!GetNumberOfConsoleInputEvents(input_, &count)) {
+                hang_up();
+                break;
+            }
+            if (count == 0) break;
             INPUT_RECORD records[64];
             DWORD got = 0;
-            if (!ReadConsoleInputW(input_, records, count < 64 ? count : 64, &got) || got == 0) break;
+            if (!ReadConsoleInputW(input_, records, count < 64 ? count : 64, &got) || got == 0) {
+                hang_up();
+                break;
+            }
             std::vector<Key> keys;
             for (DWORD i = 0; i < got; ++i) {
                 if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) resized = true;
@@ -309,7 +317,13 @@ private:
     // Sleeps until the console has input, a quit is asked or the time is up.
     void wait_for_input(DWORD timeout_ms) {
         HANDLE handles[2] = {input_, quit_event};
-        WaitForMultipleObjects(2, handles, FALSE, timeout_ms);
+        if (WaitForMultipleObjects(2, handles, FALSE, timeout_ms) == WAIT_FAILED) hang_up();
+    }
+
+    // The console can no longer be read: as when it is closed.
+    static void hang_up() {
+        quit_asked = true;
+        SetEvent(quit_event);
     }
 
     HANDLE input_;
