@@ -13,8 +13,8 @@ GTEST=/usr/src/googletest/googletest/include
 flags=(-std=c++20 -O2 -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Wno-restrict -Werror
        -D_POSIX_THREAD_SAFE_FUNCTIONS=200112L -I"$SOURCE/src" -I"$SOURCE/tests" -I"$GENERATED" -isystem "$GTEST")
 sources=(src/files/files.cpp src/files/files_windows.cpp src/console/directory.cpp src/character/character.cpp
-         src/character/character_file.cpp tests/files/files_test.cpp tests/character/character_test.cpp
-         tests/character/device_names_test.cpp)
+         src/character/character_file.cpp src/install/paths.cpp src/install/play_copy.cpp src/install/prepare.cpp
+         tests/files/files_test.cpp tests/character/character_test.cpp tests/character/device_names_test.cpp)
 pids=()
 for source in "${sources[@]}"; do
     "$CXX" "${flags[@]}" -c "$SOURCE/$source" -o /dev/null &
