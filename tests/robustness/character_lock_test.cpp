@@ -16,9 +16,9 @@
 #include "character/character.h"
 #include "console/console.h"
 #include "robustness/child_process.h"
+#include "robustness/each_file_system.h"
 #include "robustness/game.h"
 #include "support/fake_host.h"
-#include "support/file_systems.h"
 #include "support/scratch_directory.h"
 
 namespace morvel {
@@ -63,22 +63,19 @@ std::string refusal_in_child(const std::string& keys, const std::string& before,
     });
 }
 
-class CharacterLock : public ::testing::TestWithParam<const char*> {
+class CharacterLock : public robustness::OnEachFileSystem {
 protected:
     const Character old_tarn = with_gold(100);
     const Character new_tarn = with_gold(200);
-    std::optional<testing::ScratchDirectory> directory;
 
     void SetUp() override {
-        const testing::FileSystemPlace place = testing::file_system_place(GetParam());
-        if (place.base.empty()) GTEST_SKIP() << place.missing;
-        directory.emplace(place.base);
-        robustness::copy_shell_world();
+        OnEachFileSystem::SetUp();
+        if (IsSkipped()) return;
         testing::write_file("TARN.CHR", record_bytes(old_tarn));
     }
     void TearDown() override {
         unlock_character();
-        directory.reset();
+        OnEachFileSystem::TearDown();
     }
 
     static Character with_gold(uint32_t gold) {

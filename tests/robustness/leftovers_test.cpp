@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,8 +14,8 @@
 #include "files/files.h"
 #include "install/install.h"
 #include "robustness/child_process.h"
+#include "robustness/each_file_system.h"
 #include "robustness/game.h"
-#include "support/file_systems.h"
 #include "support/scratch_directory.h"
 
 namespace morvel {
@@ -31,18 +30,7 @@ using Names = std::vector<std::string>;
 constexpr int KILLED_SAVES = 5;
 constexpr unsigned long NO_SUCH_PROCESS = 99999996;  // above the largest process number Linux gives
 
-class Leftovers : public ::testing::TestWithParam<const char*> {
-protected:
-    std::optional<testing::ScratchDirectory> directory;
-
-    void SetUp() override {
-        const testing::FileSystemPlace place = testing::file_system_place(GetParam());
-        if (place.base.empty()) GTEST_SKIP() << place.missing;
-        directory.emplace(place.base);
-        robustness::copy_shell_world();
-    }
-    void TearDown() override { directory.reset(); }
-};
+class Leftovers : public robustness::OnEachFileSystem {};
 
 // The save's temporary files beside TARN.CHR.
 Names temporaries() {
