@@ -4,8 +4,10 @@
 
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 #include "console/console.h"
+#include "files/files.h"
 #include "world/world.h"
 
 namespace morvel {
@@ -192,6 +194,8 @@ void character_file_name(const char* name, char out[FILE_NAME_SIZE]) {
         out[length] = is_file_name_char(ch) ? ch : '_';
     }
     if (length == 0) out[length++] = '_';  // a file needs a name before its extension
+    if (DEVICE_NAMES_RESERVED && is_reserved_device_name(std::string_view(out, static_cast<size_t>(length))))
+        out[length++] = '_';  // at most four letters before it, so that it still fits
     std::memcpy(out + length, ".CHR", 5);
 }
 

@@ -64,7 +64,8 @@ bool character_in_range(const Character& character);
 int32_t add_experience(int32_t experience, int64_t amount);
 uint32_t add_gold(uint32_t gold, uint64_t amount);
 // The file name a character is saved under: the name upper-cased, every byte that is not a
-// letter, digit, '-' or '_' replaced by '_', then ".CHR".
+// letter, digit, '-' or '_' replaced by '_', then ".CHR". Where the system keeps a name for a
+// device (Windows: CON, NUL, COM1 ...), a '_' follows it: CON_.CHR.
 void character_file_name(const char* name, char out[FILE_NAME_SIZE]);
 
 extern const char* const RACE_NAMES[RACE_COUNT];
@@ -78,10 +79,14 @@ int save_character(const Character& character);
 // the current directory, in whatever case; "" when there is none.
 std::string character_file_on_disk(const char* name);
 // Takes the lock of the character file name for the game about to be played (and lets go of
-// any held before); -1 when another game holds it. Where no lock can be had, 0 all the same.
-int lock_character(const char* name);
+// any held before). 0 when it is held; -1 when it is not, with the line that tells the player
+// why in refusal: another game plays it (IN_PLAY_TEXT), or no lock can be had here ("The
+// character cannot be locked: " and the reason). A character is never played unlocked.
+int lock_character(const char* name, std::string& refusal);
 void unlock_character();
 extern const char* const IN_PLAY_TEXT;  // a character that another game is playing
+// Removes what saves cut short by a process that died left in the current directory.
+void remove_save_leftovers();
 int32_t experience_needed(uint8_t level);
 
 }  // namespace morvel

@@ -2,12 +2,11 @@
 // case, matches in byte order of their names so that two searches walk the same list.
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "console/console.h"
+#include "files/files.h"
 
 namespace morvel {
 
@@ -50,15 +49,14 @@ int find_first_file_in(const char* directory, const char* pattern, uint8_t attri
     matches.clear();
     next_match = 0;
     if (pattern == nullptr || directory == nullptr) return -1;
-    std::error_code error;
-    std::filesystem::directory_iterator it(directory, error);
-    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-        std::string name = it->path().filename().string();
+    std::vector<DirectoryEntry> entries;
+    list_directory(directory, entries);
+    for (DirectoryEntry& entry : entries) {
+        const std::string& name = entry.name;
         if (name.size() >= FOUND_NAME_SIZE || !wildcard_match(pattern, name.c_str())) continue;
-        std::error_code kind_error;
-        if (it->is_directory(kind_error) && (attributes & ATTRIBUTE_DIRECTORY) == 0) continue;
+        if (entry.directory && (attributes & ATTRIBUTE_DIRECTORY) == 0) continue;
         if (name[0] == '.' && (attributes & ATTRIBUTE_HIDDEN) == 0) continue;
-        matches.push_back(std::move(name));
+        matches.push_back(std::move(entry.name));
     }
     std::sort(matches.begin(), matches.end());
     return take_next();

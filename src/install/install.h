@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "files/files.h"
+
 namespace morvel {
 
 // Where the installed world belongs: the running program's directory, then ../share/morvel/world
@@ -12,21 +14,24 @@ namespace morvel {
 // cannot be read.
 std::string installed_world_path();
 
-// The directory --bundled plays in: $XDG_DATA_HOME/morvel/velthara, or
-// $HOME/.local/share/morvel/velthara when XDG_DATA_HOME is unset, empty or not an absolute
-// path (HOME from the user database when it is unset or relative). Empty when none is known.
-std::string bundled_play_path(const char* xdg_data_home, const char* home);
+// The directory --bundled plays in: velthara in the game's data directory of the user
+// (game_data_directory: $XDG_DATA_HOME/morvel/velthara, %LOCALAPPDATA%\Morvel\velthara).
+// Empty when none is known.
+std::string bundled_play_path(EnvironmentLookup lookup = environment_variable);
 
 // Makes play_dir, on first use, as a copy of the world files (*.MRV) of world_dir: copied into a
-// temporary directory beside it that is renamed into place only when whole, so that play_dir
-// never holds half a world. An existing play_dir is used as it stands. False with a message
-// for the player when the copy cannot be made (nothing is left behind then).
+// temporary directory beside it (.velthara.XXXXXX) that is renamed into place only when whole, so
+// that play_dir never holds half a world. An existing play_dir is used as it stands. Such
+// temporary directories older than an hour, left by a first start that was killed, are removed
+// first. False with a message for the player when the copy cannot be made (nothing is left
+// behind then).
 bool make_play_directory(const std::string& world_dir, const std::string& play_dir, std::string& message);
 
 // Before the game starts. With bundled: makes the player's copy of the installed world when it
 // is missing and enters it; on failure writes one line "PROGRAM: reason" to standard error
-// and returns false (the caller ends with status 1). Then, when the current directory holds
-// no world files, arranges that the line of world_hint follows the loader's message at the end.
+// and returns false (the caller ends with status 1). Then removes what saves cut short left in
+// the current directory, and when it holds no world files, arranges that the line of world_hint
+// follows the loader's message at the end.
 bool prepare_world(const char* program, bool bundled);
 
 // The one line shown after "Data files not found": where the installed world is and how to

@@ -1,16 +1,12 @@
 // Before the game starts: --bundled's directory made and entered, the hint after a missing
 // world, and the lines of --help that name the installed world.
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
+#include "character/character.h"
 #include "console/console.h"
+#include "files/files.h"
 #include "install/install.h"
 
 namespace morvel {
@@ -26,11 +22,8 @@ void print_pending_hint() {
 }
 
 bool installed_world_present(const std::string& path) {
-    std::error_code error;
-    return !path.empty() && std::filesystem::is_directory(path, error);
+    return !path.empty() && file_kind(path, FOLLOW_LINKS) == KIND_DIRECTORY;
 }
-
-std::string play_path_of_environment() { return bundled_play_path(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")); }
 
 // The installed world's path as shown; where the program's own path cannot be read, the
 // place it has under any prefix.
@@ -38,11 +31,14 @@ std::string shown_world(const std::string& world) { return world.empty() ? "shar
 
 // With bundled: the player's copy made on first use and entered; the reason when that fails.
 std::string enter_bundled_world() {
-    const std::string play = play_path_of_environment();
-    if (play.empty()) return "cannot tell where your own directory is: no XDG_DATA_HOME, HOME or home directory";
+    const std::string play = bundled_play_path();
+    if (play.empty())
+        return ON_WINDOWS ? "cannot tell where your own directory is: no LOCALAPPDATA or USERPROFILE"
+                          : "cannot tell where your own directory is: no XDG_DATA_HOME, HOME or home directory";
     std::string message;
     if (!make_play_directory(installed_world_path(), play, message)) return message;
-    if (::chdir(play.c_str()) != 0) return "cannot enter " + play + ": " + std::strerror(errno);
+    const FileResult entered = enter_directory(play);
+    if (entered != FILE_DONE) return "cannot enter " + play + ": " + file_result_text(entered);
     return "";
 }
 
@@ -56,6 +52,7 @@ bool prepare_world(const char* program, bool bundled) {
             return false;
         }
     }
+    remove_save_leftovers();
     // The same search the loader makes: where it finds nothing, it ends with "Data files not
     // found", and the hint follows that message once the program has ended.
     if (find_first_file("*.MRV", 0x3F) != 0) {
@@ -69,8 +66,7 @@ std::string world_hint(const char* program, bool bundled) {
     const std::string world = installed_world_path();
     const bool present = installed_world_present(world);
     if (bundled) {
-        std::error_code error;
-        const std::string here = std::filesystem::current_path(error).string();
+        const std::string here = current_directory();
         const std::string copy = "Your copy of the bundled world, " + here;
         if (!present) return copy + ", has no world files.";
         return copy + ", has no world files: copy those of " + world + " into it.";
@@ -82,12 +78,13 @@ std::string world_hint(const char* program, bool bundled) {
 
 std::string help_world_text(const char* program) {
     const std::string world = installed_world_path();
-    const std::string play = play_path_of_environment();
+    const std::string play = bundled_play_path();
     std::string text = "The bundled world of Velthara is installed in\n  " + shown_world(world);
     text += installed_world_present(world) ? "\n" : "  (not there: this program is not installed)\n";
     text += std::string(program) + " --bundled plays it in a directory of your own, made on first use";
     text += " with a copy of it:\n  ";
-    text += (play.empty() ? "$XDG_DATA_HOME/morvel/velthara" : play) + "\n";
+    const char* unknown = ON_WINDOWS ? "%LOCALAPPDATA%\\Morvel\\velthara" : "$XDG_DATA_HOME/morvel/velthara";
+    text += (play.empty() ? unknown : play) + "\n";
     text += "Your characters are kept there, and the world files you edit there are never replaced.\n";
     return text;
 }

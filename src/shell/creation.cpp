@@ -12,12 +12,13 @@ namespace {
 
 constexpr int ABORTED = 1;
 
-// A name whose file is taken: by a game in play (refused), or by a saved character, which is
-// replaced only when the player says so. True when the creation may go on.
+// A name whose file is taken: by a game in play, or where no lock can be had (refused), or by a
+// saved character, which is replaced only when the player says so. True when the creation may go on.
 bool file_name_free(const char* name) {
-    if (lock_character(name) != 0) {
+    std::string refusal;
+    if (lock_character(name, refusal) != 0) {
         put_text("\n", LIGHT_RED);
-        put_text(IN_PLAY_TEXT, LIGHT_RED);
+        put_text(refusal.c_str(), LIGHT_RED);
         return false;
     }
     std::string taken = character_file_on_disk(name);

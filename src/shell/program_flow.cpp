@@ -36,8 +36,8 @@ const char* banner(bool save_failed) {
         Character* character = character_in_game;
         character_in_game = nullptr;
         save_failed = save_character(*character) != 0;
-        unlock_character();
     }
+    unlock_character();  // also one taken for a new character still being made
     end_program(save_failed);
 }
 

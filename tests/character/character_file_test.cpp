@@ -280,7 +280,13 @@ TEST_F(CharacterFiles, ARefusedFileIsToldInOneLightRedLineAndLeftAsItWas) {
         {"race", [&] { write_file("TARN.CHR", race); }, "its race, order, rank or map is unknown."},
         {"directory", [] { fs::create_directory("TARN.CHR"); }, "it is not a plain file."},
         {"fifo", [] { ASSERT_EQ(mkfifo("TARN.CHR", 0644), 0); }, "it is not a plain file."},
-        {"dangling link", [] { fs::create_symlink("nowhere", "TARN.CHR"); }, "it cannot be found."},
+        {"dangling link", [] { fs::create_symlink("nowhere", "TARN.CHR"); }, "it is a link."},
+        {"link to a character",
+         [&] {
+             write_file(directory.outside() / "TARN.CHR", good);
+             fs::create_symlink(directory.outside() / "TARN.CHR", "TARN.CHR");
+         },
+         "it is a link."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

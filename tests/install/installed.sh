@@ -131,7 +131,7 @@ expect_refusal() {
     [ ! -s "$WORK/out" ] || fail "$what: wrote on the standard output: $(cat "$WORK/out")"
 }
 touch "$WORK/a-file"
-expect_refusal "a file as XDG_DATA_HOME" "cannot make the directory $WORK/a-file: Not a directory" \
+expect_refusal "a file as XDG_DATA_HOME" "cannot make the directory $WORK/a-file: something else of that name is in the way" \
     env XDG_DATA_HOME="$WORK/a-file" "$WORK/moved/bin/morvel" --bundled
 # A write that fails half way: a file-size limit that the first world file (in name order)
 # keeps to and a later one does not.
@@ -139,13 +139,13 @@ sizes=$(cd "$WORK/moved/share/morvel/world" && LC_ALL=C stat -c '%n %s' *.MRV | 
 limit_kb=$(( ($(head -1 <<<"$sizes" | cut -d' ' -f2) + 1023) / 1024 ))
 too_large=$(awk -v limit=$((limit_kb * 1024)) '$2 > limit { print $1; exit }' <<<"$sizes")
 [ -n "$too_large" ] || fail "no world file is larger than the first one's ${limit_kb} KiB"
-expect_refusal "a write failing half way" "cannot write $WORK/full/morvel/.velthara.XXXXXX/$too_large: File too large" \
+expect_refusal "a write failing half way" "cannot write $WORK/full/morvel/.velthara.XXXXXX/$too_large: no room left for the file" \
     bash -c 'ulimit -f "$2"; trap "" XFSZ; exec env XDG_DATA_HOME="$0" "$1" --bundled' "$WORK/full" "$WORK/moved/bin/morvel" "$limit_kb"
 [ -z "$(ls -A "$WORK/full/morvel")" ] || fail "a half copy was left: $(ls -A "$WORK/full/morvel")"
 # An installation without its world.
 mkdir -p "$WORK/lonely/bin"
 cp "$WORK/moved/bin/morvel" "$WORK/lonely/bin/"
-expect_refusal "no installed world" "cannot read the installed world $WORK/lonely/share/morvel/world: No such file or directory" \
+expect_refusal "no installed world" "cannot read the installed world $WORK/lonely/share/morvel/world: no such file or directory" \
     env XDG_DATA_HOME="$WORK/xdg-lonely" "$WORK/lonely/bin/morvel" --bundled
 [ ! -e "$WORK/xdg-lonely" ] || fail "a directory was made without a world to copy"
 "$WORK/lonely/bin/morvel" --help | grep -qF "(not there" || fail "--help does not say the world is missing"

@@ -5,14 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "install/install.h"
+#include "support/file_systems.h"
 #include "support/scratch_directory.h"
 
 namespace morvel {
@@ -83,13 +87,14 @@ TEST_F(PlayDirectory, AFileWhereTheDirectoryBelongsIsAFailureAndStaysAsItWas) {
     write(play, "mine");
     std::string message;
     EXPECT_FALSE(make(message));
-    EXPECT_EQ(message, "cannot use " + play.string() + ": Not a directory");
+    EXPECT_EQ(message, "cannot use " + play.string() + ": not a directory");
     EXPECT_EQ(read(play), "mine");
 
     fs::remove_all(root / "data");
     write(root / "data", "a file as the data directory");
     EXPECT_FALSE(make(message));
-    EXPECT_EQ(message, "cannot make the directory " + (root / "data").string() + ": Not a directory");
+    EXPECT_EQ(message,
+              "cannot make the directory " + (root / "data").string() + ": something else of that name is in the way");
     EXPECT_EQ(read(root / "data"), "a file as the data directory");
 }
 
@@ -128,7 +133,7 @@ TEST_F(PlayDirectory, AFailedCopyNamesWhatFailed) {
     fs::create_symlink("/etc/passwd", world / "LINK.MRV");
     std::string message;
     EXPECT_FALSE(make(message));
-    EXPECT_EQ(message, "cannot read " + (world / "LINK.MRV").string() + ": Too many levels of symbolic links");
+    EXPECT_EQ(message, "cannot read " + (world / "LINK.MRV").string() + ": a link, which is not followed");
 
     fs::remove(world / "LINK.MRV");
     fs::remove_all(world / "BEASTS.MRV");
@@ -138,34 +143,90 @@ TEST_F(PlayDirectory, AFailedCopyNamesWhatFailed) {
     EXPECT_EQ(message, "no world files (*.MRV) in the installed world " + world.string());
 }
 
+// On the build's disk and on tmpfs: what a first copy killed before it was whole left beside the
+// copy, once an hour old, goes at the next start; nothing else there does.
+class StaleCopies : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(StaleCopies, AreRemovedAfterAnHourAndNothingElseIs) {
+    const testing::FileSystemPlace place = testing::file_system_place(GetParam());
+    if (place.base.empty()) GTEST_SKIP() << place.missing;
+    testing::ScratchDirectory scratch(place.base);
+    const fs::path world = scratch.path() / "installed";
+    const fs::path data = scratch.path() / "data";
+    fs::create_directories(world);
+    std::ofstream(world / "TOWN.MRV") << "town";
+    fs::create_directories(data / ".velthara.Ab3dE9" / "nested");  // a killed copy, two hours old
+    std::ofstream(data / ".velthara.Ab3dE9" / "TOWN.MRV") << "half";
+    const fs::path outside = scratch.outside() / "kept";
+    fs::create_directories(outside);
+    std::ofstream(outside / "precious") << "mine";
+    fs::create_directory_symlink(outside, data / ".velthara.Ab3dE9" / "link");
+    const Names kept = {
+        ".velthara.Fresh1",          // a copy being made this moment
+        ".velthara.Short",           // not a name a copy is given
+        ".velthara.File12",          // a file, not a directory
+        ".velthara.Link12",          // a link, never followed
+        ".velthara-map.svg.Xy12Zz",  // a tool's temporary file
+    };
+    fs::create_directory(data / kept[0]);
+    fs::create_directory(data / kept[1]);
+    std::ofstream(data / kept[2]) << "file";
+    fs::create_directory_symlink(outside, data / kept[3]);
+    std::ofstream(data / kept[4]) << "map";
+    const auto two_hours_ago = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    for (const char* name : {".velthara.Ab3dE9", ".velthara.Short", ".velthara.File12"})
+        fs::last_write_time(data / name, two_hours_ago);
+
+    std::string message;
+    ASSERT_TRUE(make_play_directory(world.string(), (data / "velthara").string(), message)) << message;
+    Names expected = kept;
+    expected.push_back("velthara");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entries(data), expected);
+    EXPECT_EQ(entries(outside), Names{"precious"});
+    EXPECT_EQ(entries(data / "velthara"), Names{"TOWN.MRV"});
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, StaleCopies, ::testing::ValuesIn(testing::FILE_SYSTEM_KINDS));
+
+// The environment of one case of BundledPlayPath, read by its lookup.
+const std::map<std::string, std::string>* environment = nullptr;
+
+std::string look_up(const char* name) {
+    const auto found = environment->find(name);
+    return found == environment->end() ? "" : found->second;
+}
+
 TEST(BundledPlayPath, XdgDataHomeWhenAbsoluteElseTheHomeDirectory) {
     const passwd* entry = ::getpwuid(::getuid());
     ASSERT_NE(entry, nullptr);
     const std::string from_database =
         fs::path(entry->pw_dir).lexically_normal().string() + "/.local/share/morvel/velthara";
     struct Case {
-        const char* xdg_data_home;
-        const char* home;
+        std::map<std::string, std::string> variables;
         std::string expected;
     };
     const Case cases[] = {
-        {"/srv/data", "/home/tarn", "/srv/data/morvel/velthara"},
-        {"/srv/data/", "/home/tarn", "/srv/data/morvel/velthara"},
-        {"/srv//data/./x/..", nullptr, "/srv/data/morvel/velthara"},
-        {nullptr, "/home/tarn", "/home/tarn/.local/share/morvel/velthara"},
-        {"", "/home/tarn/", "/home/tarn/.local/share/morvel/velthara"},
+        {{{"XDG_DATA_HOME", "/srv/data"}, {"HOME", "/home/tarn"}}, "/srv/data/morvel/velthara"},
+        {{{"XDG_DATA_HOME", "/srv/data/"}, {"HOME", "/home/tarn"}}, "/srv/data/morvel/velthara"},
+        {{{"XDG_DATA_HOME", "/srv//data/./x/.."}}, "/srv/data/morvel/velthara"},
+        {{{"HOME", "/home/tarn"}}, "/home/tarn/.local/share/morvel/velthara"},
+        {{{"XDG_DATA_HOME", ""}, {"HOME", "/home/tarn/"}}, "/home/tarn/.local/share/morvel/velthara"},
         // A relative XDG_DATA_HOME is not used, as the XDG base directories say: it would
         // point wherever the game happens to be started.
-        {"data", "/home/tarn", "/home/tarn/.local/share/morvel/velthara"},
-        {"../../x", "/home/tarn", "/home/tarn/.local/share/morvel/velthara"},
-        {nullptr, "relative", from_database},
-        {nullptr, "", from_database},
-        {nullptr, nullptr, from_database},
+        {{{"XDG_DATA_HOME", "data"}, {"HOME", "/home/tarn"}}, "/home/tarn/.local/share/morvel/velthara"},
+        {{{"XDG_DATA_HOME", "../../x"}, {"HOME", "/home/tarn"}}, "/home/tarn/.local/share/morvel/velthara"},
+        {{{"HOME", "relative"}}, from_database},
+        {{{"HOME", ""}}, from_database},
+        {{}, from_database},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(bundled_play_path(c.xdg_data_home, c.home), c.expected)
-            << (c.xdg_data_home ? c.xdg_data_home : "(unset)") << " " << (c.home ? c.home : "(unset)");
+        environment = &c.variables;
+        std::string shown;
+        for (const auto& [name, value] : c.variables) shown += name + "=\"" + value + "\" ";
+        EXPECT_EQ(bundled_play_path(look_up), c.expected) << shown;
     }
+    environment = nullptr;
 }
 
 TEST(InstalledWorldPath, IsBesideTheRunningProgram) {

@@ -162,6 +162,8 @@ namespace {
 
 bool is_read_call(long number) { return number == SYS_read || number == SYS_pread64 || number == SYS_readv; }
 
+bool is_lock_call(long number) { return number == SYS_flock; }
+
 FailedCall run_with_failing_call(const std::function<int()>& body, int n, int error, bool (*counted)(long number)) {
     FailedCall result;
 #if defined(__x86_64__)
@@ -203,6 +205,26 @@ FailedCall run_with_failing_file_call(const std::function<int()>& body, int n, i
 
 FailedCall run_with_failing_read(const std::function<int()>& body, int n, int error) {
     return run_with_failing_call(body, n, error, is_read_call);
+}
+
+FailedCall run_with_failing_lock(const std::function<int()>& body, int n, int error) {
+    return run_with_failing_call(body, n, error, is_lock_call);
+}
+
+FailedCall run_paused_at_lock(const std::function<int()>& body, int n, const std::function<void()>& meanwhile) {
+    FailedCall result;
+    const pid_t child = start_traced_child(body);
+    if (child < 0) return result;
+    int status = 0;
+    result.made = run_to_call(child, n, is_lock_call, status);
+    if (result.made) {
+        meanwhile();
+        ptrace(PTRACE_DETACH, child, nullptr, nullptr);
+        wait_for(child, status);
+    }
+    result.ended = WIFEXITED(status);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
 }
 
 bool can_trace_children() {

@@ -29,6 +29,13 @@ FailedCall run_with_failing_file_call(const std::function<int()>& body, int n, i
 // The same for the n-th read (read, pread, readv).
 FailedCall run_with_failing_read(const std::function<int()>& body, int n, int error);
 
+// The same for the n-th flock.
+FailedCall run_with_failing_lock(const std::function<int()>& body, int n, int error);
+// Runs body in a traced child, stops it at the entry of its n-th flock (before the call is made),
+// runs meanwhile in this process and then lets the child go on. `made` is false when body made
+// fewer such calls or could not be traced; `status` is body's result.
+FailedCall run_paused_at_lock(const std::function<int()>& body, int n, const std::function<void()>& meanwhile);
+
 // False where this process may not trace its children (then the kill test cannot run).
 bool can_trace_children();
 

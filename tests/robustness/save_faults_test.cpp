@@ -171,6 +171,8 @@ std::string play_under_fault(const Character& old_tarn, const std::function<std:
     return robustness::run_in_child([&]() -> std::string {
         std::string why = fault();
         if (!why.empty()) return "skip: " + why;
+        // A lock file left by an earlier game, where none can be removed, stays.
+        const bool lock_left = access(".TARN.CHR.lock", F_OK) == 0;
         testing::FakeHost host;
         const std::string ended = robustness::play(host, robustness::LOAD_FIRST_AND_LEAVE_NO_RETRY);
         if (ended != "out of keys") return "the program ended with: " + ended;
@@ -180,8 +182,10 @@ std::string play_under_fault(const Character& old_tarn, const std::function<std:
         if (text.find("Enter Selection:", told) == std::string::npos) return "the title did not come back:\n" + text;
         if (text.find("Room descriptions will now be long.") == std::string::npos) return "the game was not played";
         if (file_bytes("TARN.CHR") != record_bytes(old_tarn)) return "the old character file changed";
-        if (entries(".") != std::vector<std::string>{"SHELL.MRV", "TARN.CHR"} &&
-            entries(".") != std::vector<std::string>{"FILLER", "SHELL.MRV", "TARN.CHR"})
+        std::vector<std::string> left = entries(".");
+        if (lock_left) std::erase(left, ".TARN.CHR.lock");
+        if (left != std::vector<std::string>{"SHELL.MRV", "TARN.CHR"} &&
+            left != std::vector<std::string>{"FILLER", "SHELL.MRV", "TARN.CHR"})
             return "a temporary file was left";
         return "";
     });
@@ -193,19 +197,47 @@ void set_up_game(const Character& old_tarn) {
     testing::write_file("TARN.CHR", record_bytes(old_tarn));
 }
 
-TEST_F(SaveFaults, AReadOnlyDirectoryKeepsTheOldFileAndTellsThePlayer) {
-    set_up_game(old_tarn);
-    // The superuser writes anywhere; as the owner of a read-only directory it is refused.
-    const bool superuser = geteuid() == 0;
+// Makes the current directory read-only for the player: the superuser writes anywhere, so as
+// root it is handed to nobody, whom the child then becomes.
+void make_directory_read_only() {
     ASSERT_EQ(chmod(".", 0555), 0);
-    if (superuser) {
+    if (geteuid() == 0) {
         ASSERT_EQ(chown(".", NOBODY, NOBODY), 0);
     }
-    const std::string report = play_under_fault(old_tarn, [&]() -> std::string {
-        if (superuser && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) return "cannot become nobody";
-        if (access(".", W_OK) == 0) return "the directory is still writable";
+}
+
+std::string become_player_of_read_only_directory(bool superuser) {
+    if (superuser && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) return "cannot become nobody";
+    if (access(".", W_OK) == 0) return "the directory is still writable";
+    return "";
+}
+
+TEST_F(SaveFaults, AReadOnlyDirectoryKeepsTheOldFileAndTellsThePlayer) {
+    set_up_game(old_tarn);
+    const bool superuser = geteuid() == 0;
+    // With no lock file, none can be made: the character is not played at all.
+    make_directory_read_only();
+    const std::string refused = robustness::run_in_child([&]() -> std::string {
+        const std::string why = become_player_of_read_only_directory(superuser);
+        if (!why.empty()) return why;
+        testing::FakeHost game;
+        robustness::play(game, "\n21\n");
+        const std::string text = testing::window_text();
+        const size_t told =
+            text.find("LOADiNG... TARN.CHR\nThe character cannot be locked: .TARN.CHR.lock may not be opened.\n");
+        if (told == std::string::npos) return "not refused:\n" + text;
+        if (text.find("Enter Selection:", told) == std::string::npos) return "the title did not come back:\n" + text;
         return "";
     });
+    EXPECT_EQ(refused, "");
+    EXPECT_EQ(file_bytes("TARN.CHR"), record_bytes(old_tarn));
+
+    // A lock file an earlier game left can be locked: the game is played and its save fails.
+    chmod(".", 0755);
+    testing::write_file(".TARN.CHR.lock", {});
+    make_directory_read_only();
+    const std::string report =
+        play_under_fault(old_tarn, [&] { return become_player_of_read_only_directory(superuser); });
     chmod(".", 0755);
     EXPECT_EQ(report, "");
     EXPECT_EQ(file_bytes("TARN.CHR"), record_bytes(old_tarn));
@@ -266,76 +298,6 @@ TEST_F(SaveFaults, AFileItsUserMayNotWriteIsNotReplacedAndThePlayerIsTold) {
     ASSERT_EQ(stat("TARN.CHR", &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0444u);
     EXPECT_EQ(file_bytes("TARN.CHR"), record_bytes(old_tarn));
-}
-
-// A game that plays Tarn in a process of its own until told to end; then it saves him.
-class GameInPlay {
-public:
-    explicit GameInPlay(const Character& tarn) {
-        int ready[2];
-        if (pipe(ready) != 0 || pipe(end_) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(ready[0]);
-            close(end_[1]);
-            char b = lock_character(tarn.name) == 0 ? 1 : 0;
-            if (write(ready[1], &b, 1) != 1) _exit(2);
-            if (read(end_[0], &b, 1) < 0) _exit(2);
-            const int saved = save_character(tarn);
-            unlock_character();
-            _exit(saved == 0 ? 0 : 1);
-        }
-        close(ready[1]);
-        close(end_[0]);
-        char b = 0;
-        holding_ = read(ready[0], &b, 1) == 1 && b == 1;
-        close(ready[0]);
-    }
-    // Ends the game; true when it saved.
-    bool end() {
-        close(end_[1]);
-        int status = 0;
-        return waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-    bool holding() const { return holding_; }
-
-private:
-    pid_t pid_ = -1;
-    int end_[2] = {-1, -1};
-    bool holding_ = false;
-};
-
-TEST_F(SaveFaults, TwoGamesOfOneCharacterAtOnce) {
-    set_up_game(old_tarn);
-    // One game plays Tarn; a second game may neither load him nor make a new character of his
-    // file name.
-    GameInPlay first(new_tarn);
-    ASSERT_TRUE(first.holding());
-    for (const char* keys : {"\n21\n", "\n1tarn\n"}) {
-        SCOPED_TRACE(keys);
-        const std::string report = robustness::run_in_child([&]() -> std::string {
-            testing::FakeHost second;
-            const std::string ended = robustness::play(second, keys);
-            if (ended != "out of keys") return "the program ended with: " + ended;
-            const std::string text = testing::window_text();
-            const size_t told = text.find("A character of that file name is in play in another game.\n");
-            if (told == std::string::npos) return "the second game was not refused:\n" + text;
-            if (text.find("Enter Selection:", told) == std::string::npos)
-                return "the title did not come back:\n" + text;
-            return "";
-        });
-        EXPECT_EQ(report, "");
-    }
-    ASSERT_TRUE(first.end());
-    EXPECT_EQ(file_bytes("TARN.CHR"), record_bytes(new_tarn));
-    EXPECT_EQ(entries("."), (std::vector<std::string>{"SHELL.MRV", "TARN.CHR"}));
-    // Once that game is over, the character may be played again.
-    const std::string report = robustness::run_in_child([&]() -> std::string {
-        testing::FakeHost again;
-        robustness::play(again, "\n21\n");
-        return testing::window_text().find("You're at") != std::string::npos ? "" : "not loaded";
-    });
-    EXPECT_EQ(report, "");
 }
 
 }  // namespace

@@ -135,12 +135,13 @@ TEST(SpecialFiles, ACharacterFileThatIsNoPlainFileIsRefusedWithoutHanging) {
         }
         if (kind == "link to /dev/zero") fs::create_symlink("/dev/zero", "TARN.CHR");
         if (kind == "directory") fs::create_directory("TARN.CHR");
-        const std::string report = without_hanging([]() -> std::string {
+        // A link is refused as a link, without a look at what it leads to.
+        const std::string reason = kind == "link to /dev/zero" ? "it is a link." : "it is not a plain file.";
+        const std::string report = without_hanging([&]() -> std::string {
             testing::FakeHost host;
             robustness::play(host, "\n21\n");
             const std::string text = testing::window_text();
-            const size_t told =
-                text.find("LOADiNG... TARN.CHR\nNot a character this game can load: it is not a plain file.");
+            const size_t told = text.find("LOADiNG... TARN.CHR\nNot a character this game can load: " + reason);
             if (told == std::string::npos) return "not refused:\n" + text;
             if (text.find("Enter Selection:", told) == std::string::npos) return "no title afterwards";
             return "";
@@ -184,17 +185,21 @@ TEST(SpecialFiles, LinksPlantedInThePlayDirectoryChangeNothingOutsideIt) {
                                                       "TARN.CHR.new", "TARN.CHR.tmp"}));
     EXPECT_EQ(entries(directory.outside()), (std::vector<std::string>{"decoy", "inside"}));
 
-    // The character file itself a link out of the directory: replaced, its target untouched.
+    // The character file itself a link out of the directory: not read, so not played nor saved
+    // over; the link and what it leads to stay as they were.
     fs::remove("TARN.CHR");
     fs::create_symlink(decoy / "TARN.CHR", "TARN.CHR");
     const std::string linked = without_hanging([]() -> std::string {
         testing::FakeHost host;
-        robustness::play(host, robustness::LOAD_FIRST_AND_LEAVE);
-        return testing::window_text().find("could not be saved") == std::string::npos ? "" : "the save failed";
+        robustness::play(host, "\n21\n");
+        const std::string text = testing::window_text();
+        return text.find("LOADiNG... TARN.CHR\nNot a character this game can load: it is a link.") != std::string::npos
+                   ? ""
+                   : "the link was not refused:\n" + text;
     });
     EXPECT_EQ(linked, "");
     EXPECT_EQ(tree_state(decoy), before);
-    EXPECT_FALSE(fs::is_symlink("TARN.CHR"));
+    EXPECT_TRUE(fs::is_symlink("TARN.CHR"));
 }
 
 }  // namespace

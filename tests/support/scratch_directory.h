@@ -2,8 +2,6 @@
 // file helpers for what the test writes and reads there.
 #pragma once
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/files.h"
+
 namespace morvel::testing {
 
 // The current directory while the object lives. It lies alone inside a private parent
@@ -21,9 +21,10 @@ class ScratchDirectory {
 public:
     explicit ScratchDirectory(const std::filesystem::path& base = std::filesystem::temp_directory_path())
         : previous_(std::filesystem::current_path()) {
-        std::string pattern = (base / "morvel-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch directory in " + base.string());
-        outside_ = pattern;
+        std::string made;
+        if (make_unique_directory(path_utf8(base / "morvel-test-"), made) != FILE_DONE)
+            throw std::runtime_error("no scratch directory in " + path_utf8(base));
+        outside_ = utf8_path(made);
         path_ = outside_ / "inside";
         std::filesystem::create_directory(path_);
         std::filesystem::current_path(path_);
