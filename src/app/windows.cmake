@@ -18,3 +18,6 @@ target_link_libraries(morvel PRIVATE morvel_shell morvel_console_win morvel_inst
 add_executable(morvel-window WIN32 morvel_win32_window.cpp ${resources})
 target_link_libraries(morvel-window PRIVATE morvel_shell morvel_window_win morvel_install morvel_version)
 install(TARGETS morvel morvel-window RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The world beside the programs (the preset puts them in the folder's top, bin "."): a game
+# started with a double-click plays it, as a DOS game played the files of its own directory.
+set(MORVEL_WORLD_INSTALL_DIR .)

@@ -50,16 +50,17 @@ grep -q "Morvel $VERSION for Windows" "$DIR/README.txt" || fail "README.txt does
 for f in $programs; do
     header=$("$OBJDUMP" -p "$DIR/$f") || fail "$f is no Windows program"
     grep -q '^Magic.*20b.*PE32+' <<<"$header" || fail "$f is not a 64-bit program"
-    subsystem=console
+    subsystem=CUI  # a console program
     [ "$f" = morvel-window.exe ] && subsystem=GUI
-    grep -qi "^Subsystem.*Windows $subsystem" <<<"$header" || fail "$f is not a $subsystem program"
+    grep -q "^Subsystem.*(Windows $subsystem)" <<<"$header" || fail "$f is not a Windows $subsystem program"
     others=$(awk '/DLL Name:/ { print $3 }' <<<"$header" |
         grep -viE '^(kernel32|user32|gdi32|winmm|advapi32|shell32|ole32|msvcrt|ws2_32)\.dll$')
     [ -z "$others" ] || fail "$f needs DLLs that Windows does not have: $others"
 done
 
-# Run from the unzipped folder.
+# Run from the unzipped folder (Wine's programs read nothing of the test's own input).
 cd "$DIR"
+exec </dev/null
 for f in morvel.exe morvel-window.exe morvel-script.exe; do
     answer=$("$RUN" "./$f" --version 2>&1 | tr -d '\r')
     grep -q "$VERSION" <<<"$answer" || fail "$f --version answered: $answer"
@@ -76,7 +77,7 @@ shown=$("$RUN" ./morvel.exe --help | tr -d '\r' | grep -A1 'installed in' | tail
 local_app_data=$("$RUN" cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')
 copy=$("$RUN" winepath -u "$local_app_data\\Morvel\\velthara" 2>/dev/null)
 rm -rf "$copy"
-timeout 5 "$RUN" ./morvel.exe --bundled </dev/null >/dev/null 2>&1
+timeout 5 "$RUN" ./morvel.exe --bundled >/dev/null 2>&1
 for f in "$WORLD"/*.MRV; do
     cmp -s "$f" "$copy/$(basename "$f")" || fail "--bundled did not copy $(basename "$f") into $copy"
 done
