@@ -4,11 +4,11 @@
 # race with the keypad under Num Lock), Up ignored and keypad 8 walking, the way to the arena,
 # Alt+5's sheet and keypad * there, Esc; the picture must be the raster of the headless host's
 # screen after the same keys, pixel for pixel, at the factor the window opened with (2 on a
-# 1600x1200 display), at its own size in a smaller window and in full screen (F11, and back), with
-# black bars; Esc saved the same character file. The character loaded again walks once and the window is closed as by its
-# close button: the step is saved, the program ends with status 0. Idle at the prompt, program
-# and Wine's server together use at most 0.5 % of a core. Last, a directory without a world: the
-# loader's message waits in the window for a key.
+# 1600x1200 display), at its own size in a smaller window and in full screen (F11, and back),
+# with black bars; Esc saved the same character file. The character loaded again walks once and
+# the window is closed as by its close button: the step is saved, the program ends with status
+# 0. Idle at the prompt, the program and what it costs Wine's server use at most 0.5 % of a core
+# together. A directory without a world: the loader's message waits in the window for a key.
 # Usage: window.sh WINE_RUN MORVEL_WINDOW_EXE MORVEL_SCRIPT_EXE WINDOW_CHECK WORLD_DIR
 set -u
 
@@ -19,9 +19,9 @@ CHECK=$(realpath "$4")
 WORLD=$(realpath "$5")
 IDLE_LIMIT=0.5
 
-for tool in Xvfb xdotool import; do
+for tool in Xvfb xdotool import wine; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed (Debian packages xvfb, xdotool, imagemagick)"
+        echo "SKIP: $tool is not installed (Debian packages xvfb, xdotool, imagemagick, wine)"
         exit 77
     fi
 done
@@ -31,7 +31,9 @@ mkdir -p "$WORK/play" "$WORK/headless"
 cp "$WORLD"/*.MRV "$WORK/play"/
 cp "$WORLD"/*.MRV "$WORK/headless"/
 source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
-trap stop_window_test EXIT
+PREFIX_TOOL=$(dirname "$(realpath "$0")")/wine-prefix.sh
+export MORVEL_WINE_PREFIX=$WORK/prefix
+trap 'bash "$PREFIX_TOOL" remove >/dev/null 2>&1; stop_window_test' EXIT
 
 fail() {
     echo "FAIL: $*"
@@ -41,6 +43,8 @@ fail() {
 }
 
 start_xvfb 1600x1200
+# A Wine prefix of this test's own, made on its display, and its server alone measured.
+bash "$PREFIX_TOOL" make >"$WORK/prefix.log" 2>&1 || { cat "$WORK/prefix.log"; fail "no Wine prefix"; }
 
 start_game() {  # the directory
     (cd "$1" && exec "$RUN" "$WINDOW" >"$WORK/game.log" 2>&1) &
@@ -159,8 +163,8 @@ xdotool type --delay 40 x
 wait_ended "X at the title"
 grep -q "Morvel v0.5ß" "$WORK/game.log" || fail "no closing banner on the standard output"
 
-# Loaded again: idle at the prompt, then a step south, and the window closed as by its close
-# button (WM_DELETE_WINDOW, which Wine turns into WM_CLOSE).
+# Loaded again: idle at the prompt measured, then a step south, and the window closed as by its
+# close button (WM_DELETE_WINDOW, which Wine turns into WM_CLOSE).
 before=$(area_of "$WORK/play/TARN.CHR")
 start_game "$WORK/play"
 xdotool key Return
@@ -176,22 +180,27 @@ for pid in $(pgrep -x wineserver64 || pgrep -x wineserver); do
 done
 [ -n "$server" ] || fail "no Wine server of the prefix $MORVEL_WINE_PREFIX"
 cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
-idle_percent() {  # over 10 s, the game and the server
-    local game_before server_before
-    game_before=$(cpu_ticks "$GAME_PID")
-    server_before=$(cpu_ticks "$server")
-    sleep 10
-    echo "$(($(cpu_ticks "$GAME_PID") - game_before)) $(($(cpu_ticks "$server") - server_before))" |
-        awk -v hz="$(getconf CLK_TCK)" '{ printf "%.2f", ($1 + $2) * 100 / hz / 10 }'
+# The CPU ticks of a process over IDLE_SECONDS.
+IDLE_SECONDS=20
+ticks_over() {
+    local before
+    before=$(cpu_ticks "$1")
+    sleep "$IDLE_SECONDS"
+    echo $(($(cpu_ticks "$1") - before))
 }
-idle=$(idle_percent)
-if awk -v p="$idle" -v l="$IDLE_LIMIT" 'BEGIN { exit !(p > l) }'; then
-    echo "idle at the prompt: $idle % of a core, measured again"
-    idle=$(idle_percent)
-    awk -v p="$idle" -v l="$IDLE_LIMIT" 'BEGIN { exit !(p > l) }' &&
-        fail "idle at the prompt the program and Wine's server use $idle % of a core (at most $IDLE_LIMIT %)"
-fi
-echo "idle at the prompt for 10 s: $idle % of a core, program and Wine's server together"
+# The game's idle: its own ticks and the server's over the same time, measured twice and the
+# quieter kept (the machine is shared); the server's own, with no game, is measured at the end
+# (Wine's services and desktop keep it a little busy by themselves).
+game_ticks=
+for ((round = 0; round < 2; round++)); do
+    game_before=$(cpu_ticks "$GAME_PID")
+    with=$(ticks_over "$server")
+    game=$(($(cpu_ticks "$GAME_PID") - game_before))
+    if [ -z "$game_ticks" ] || [ $((game + with)) -lt $((game_ticks + server_with_game)) ]; then
+        game_ticks=$game
+        server_with_game=$with
+    fi
+done
 xdotool key KP_Down
 sleep 1
 settled_shot "$WORK/walked.ppm"
@@ -208,4 +217,16 @@ kill -0 "$GAME_PID" 2>/dev/null || fail "the window did not wait with the loader
 xdotool key Return
 wait_ended "a key after the loader's message"
 grep -q "Data files not found" "$WORK/game.log" || fail "the loader's message is not on the standard output"
+
+# Idle at the prompt: the program and what it costs Wine's server (the server's ticks with the
+# game less those without it) together at most IDLE_LIMIT % of a core.
+server_alone=$(ticks_over "$server")
+idle=$(awk -v game="$game_ticks" -v with="$server_with_game" -v alone="$server_alone" -v hz="$(getconf CLK_TCK)" \
+    -v s="$IDLE_SECONDS" 'BEGIN { extra = with - alone; if (extra < 0) extra = 0
+        printf "%.2f %.2f %.2f %.2f", (game + extra) * 100 / hz / s, game * 100 / hz / s, with * 100 / hz / s,
+            alone * 100 / hz / s }')
+read -r total program server_busy server_idle <<<"$idle"
+echo "idle at the prompt over $IDLE_SECONDS s: $total % of a core (the program $program %; Wine's server $server_busy %, without the game $server_idle %)"
+awk -v p="$total" -v l="$IDLE_LIMIT" 'BEGIN { exit !(p > l) }' &&
+    fail "idle at the prompt the program and its share of Wine's server use $total % of a core (at most $IDLE_LIMIT %)"
 echo "PASS: the window's keys, picture at two sizes, full screen, saves by Esc and by closing, idle, the loader's message"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Wine prefix the Windows build's tests run in ($MORVEL_WINE_PREFIX), made at the start of a
-# test run and removed at its end. Its server stays up in between (wineserver -p), so that each
-# program starts at once.
+# test run and removed at its end. Its server and services stay up in between (wineserver -p),
+# so that each program starts at once. A test that shows windows makes a prefix of its own once
+# its display is up (Wine's desktop belongs to the display it first started on).
 #   wine-prefix.sh make     a new prefix (an old one is removed first)
 #   wine-prefix.sh remove   its server stopped and the prefix removed
 # Without Wine, make says so and ends with 77 (skipped).
@@ -24,9 +25,11 @@ make)
     log=$WINEPREFIX.log
     "$here/wine-run" wineboot --init >"$log" 2>&1 || { cat "$log"; exit 1; }
     wineserver -k
-    # The server stays up after this test: it may not hold its output open (the test run would
-    # wait for it).
+    wineserver -w
+    # The server and Wine's services stay up after this test for the programs that follow: none
+    # of them may hold this test's output open, or a later one's (the run would wait for them).
     wineserver -p </dev/null >/dev/null 2>&1
+    "$here/wine-run" wineboot </dev/null >/dev/null 2>&1
     rm -f "$log"
     echo "Wine prefix $WINEPREFIX made"
     ;;
