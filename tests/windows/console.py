@@ -3,6 +3,9 @@
 (morvel-script.exe) for the same keys, cell for cell and colour for colour, through a new
 character, walks, Alt+5 and Alt+1, help and look; Esc saves the character and the game ends with
 the console given back and the banner in light blue; loaded again, a step and Ctrl-C save it too.
+The file seam's promises between two programs: the leftovers of a save cut short are removed at
+the start (only a minute old, only the game's), and a second game cannot load the character in
+play.
 
 Wine's console in a terminal reads the terminal's bytes, so it cannot tell the keypad from the
 cursor block: the arrows arrive as the keypad's moving keys (and walk), the keypad's keys as the
@@ -32,6 +35,10 @@ START = [(["a"], "a"), (["1"], "1"), (["-l", "Tarn", ";", "send-keys", "Enter"],
 PLAY = [(["Up"], "<KP8>"), (["M-5"], "<Alt-5>"), command("help"), (["Left"], "<KP4>"), (["Up"], "<KP8>"),
         (["M-1"], "<Alt-1>"), command("look"), (["Down"], "<KP2>"), command("i")]
 LEAVE = (["Escape"], "<Esc>")
+
+
+# No process of this number runs: above what Windows hands out.
+NO_PROCESS = 99999996
 
 
 def fail(message):
@@ -169,10 +176,27 @@ def main():
             fail("the banner is not light blue")
         pane.close()
 
-        # Loaded again, a step south, then Ctrl-C: saved, and the program ends.
+        # What a save cut short by the death of its game leaves: its temporary file, which the next
+        # start removes once it is a minute old (a young one, and another program's, stay).
+        machine = "".join(c if c.isascii() and c.isalnum() else "-" for c in
+                          subprocess.run([run, "hostname"], capture_output=True, text=True).stdout.strip())
+        planted = {name: age for name, age in (("TARN.CHR.%d-1-1-%s.tmp" % (NO_PROCESS, machine), 120),
+                                               ("TARN.CHR.%d-2-2-%s.tmp" % (NO_PROCESS, machine), 0),
+                                               ("MAP.DOT.%d-1-1-%s.tmp" % (NO_PROCESS, machine), 120))}
+        for name, age in planted.items():
+            path = os.path.join(play, name)
+            with open(path, "wb") as f:
+                f.write(b"half a rec")
+            os.utime(path, (time.time() - age, time.time() - age))
+
+        # Loaded again (the leftovers gone first), and played: a second game cannot load the same
+        # character; a step south, then Ctrl-C: saved, and the program ends.
         before = area_of(character)
         pane = start(work, play)
         wait_for(pane, "Press a key", "the loader, again")
+        stayed = sorted(n for n in planted if os.path.exists(os.path.join(play, n)))
+        if stayed != sorted(n for n, age in planted.items() if age == 0 or not n.startswith("TARN")):
+            fail("at the start the leftovers of saves cut short were not cleared as they should be: %s" % stayed)
         pane.keys(["a"])
         wait_for(pane, "Enter Selection", "the title")
         pane.keys(["2"])
@@ -180,18 +204,28 @@ def main():
         pane.keys(["1", "Enter"])
         wait_for(pane, "LOADiNG", "loading Tarn")
         time.sleep(1)
+        second = os.path.join(work, "second.keys")
+        with open(second, "w") as f:
+            f.write("<Enter>\n2\n1<Enter>\nx\n")
+        seen = subprocess.run([os.path.join(work, "morvel-script"), second], cwd=play, capture_output=True,
+                              text=True).stdout
+        if "A character of that file name is in play in another game." not in seen:
+            fail("a second game loaded the character in play:\n" + seen)
         pane.keys(["Up"])
         time.sleep(1)
         pane.keys(["C-c"])
         ended(pane, "Ctrl-C")
         if area_of(character) == before:
             fail("Ctrl-C did not save the step (still area %d)" % before)
+        for name in stayed:
+            os.remove(os.path.join(play, name))
         ours = ("TARN.CHR", "same.keys")  # the character, and the headless host's keys
         left = [n for n in os.listdir(play)
                 if not n.upper().endswith(".MRV") and n not in ours and not n.startswith(".")]
         if left:
             fail("files left behind: %s" % left)
-        print("PASS: %d screens the same as the headless host's, Esc and Ctrl-C saved" % len(steps))
+        print("PASS: %d screens the same as the headless host's, Esc and Ctrl-C saved, one game of a "
+              "character at a time, the leftovers of a save cut short cleared" % len(steps))
     finally:
         if pane is not None:
             pane.close()
