@@ -25,8 +25,15 @@ struct LoadedWorld {
 // The world files of a directory in the game's order (the console's directory search).
 std::vector<std::string> world_files_in(const std::string& directory);
 // Resets the tables and reads the files in order into them, as the game does; unlike the game
-// it reads on after an error so that every file's first error is known.
+// it reads on after an error so that every file's first error is known. The loader writes its
+// memory line through the console, so the program has installed a host (a quiet one).
 LoadedWorld load_for_authoring(const std::vector<std::string>& paths);
+// One file to read: its path, and the text an editor holds for it (nullptr: the file itself).
+struct WorldSource {
+    std::string path;
+    const std::string* text = nullptr;
+};
+LoadedWorld load_for_authoring(const std::vector<WorldSource>& sources);
 
 // One line of mrv-check's report. A line of 0 is a finding about a file or the whole world.
 struct Finding {

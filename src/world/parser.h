@@ -1,4 +1,4 @@
-// Pieces the world loader's files share: the table of commands, the place of an error, and the
+// Pieces the world loader's files share: letters in either case, the place of an error, and the
 // one scratch buffer for texts. Inside the world subsystem only.
 #pragma once
 
@@ -9,21 +9,6 @@
 #include "world/world.h"
 
 namespace morvel {
-
-using StoreCommand = void (*)(const BlockSelection& selection, int code, const CommandValues& values);
-
-// One command of one block: its letters, its code, what it stores and how authors call it.
-struct CommandSpec {
-    char block;        // 'A', 'V', 'I', 'C', 'H' or 'S'
-    const char* name;  // "1", "T", "NE", ...
-    int code;
-    StoreCommand store;
-    const char* what;
-};
-
-// The command `name` of a block, nullptr when the block has none.
-const CommandSpec* find_command(char block, const char* name);
-const CommandSpec* command_by_code(int code);
 
 // Letters of blocks, commands and forms are read in either case.
 inline int fold_letter(int c) { return ascii_upper(c); }

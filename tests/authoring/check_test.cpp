@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "authoring/authoring.h"
+#include "authoring/tool_run.h"
 #include "world/world_support.h"
 
 namespace morvel::testing {
@@ -21,7 +21,7 @@ struct CheckRun {
 
 CheckRun check(const std::vector<std::string>& args) {
     std::ostringstream out, err;
-    const int status = run_mrv_check(args, out, err);
+    const int status = mrv_check(args, out, err);
     return {status, out.str(), err.str()};
 }
 
@@ -134,7 +134,7 @@ TEST(MrvCheckErrors, BadOperandsAreUsageErrors) {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(lines_of(run.err).at(0), c.message);
         std::ostringstream out, err;
-        EXPECT_EQ(run_mrv_map(c.args, out, err), 2);
+        EXPECT_EQ(mrv_map(c.args, out, err), 2);
         EXPECT_EQ(out.str(), "");
         EXPECT_EQ(lines_of(err.str()).at(0), "mrv-map" + std::string(c.message).substr(9));
     }
@@ -195,7 +195,8 @@ const LintCase LINTS[] = {
     {"value-person-300.mrv",
      "Z.MRV:1:17: warning: *V 300 is more than 255: the person slot 1 keeps only its low 8 bits, 44"},
     {"value-exit-307.mrv",
-     "Z.MRV:1:18: warning: the area 307 of *M is more than 255: the way's destination area keeps only its low 8 bits, "
+     "Z.MRV:1:18: warning: the area 307 of *M is more than 255: the destination area of the way east keeps only its "
+     "low 8 bits, "
      "51"},
     {"value-type-257.mrv",
      "Z.MRV:1:17: warning: *F 257 is more than 255: the area's type keeps only its low 8 bits, 1 (a plain place)"},

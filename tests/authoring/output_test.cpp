@@ -9,7 +9,7 @@
 #include <sstream>
 #include <streambuf>
 
-#include "authoring/authoring.h"
+#include "authoring/tool_run.h"
 #include "world/world_support.h"
 
 namespace morvel::testing {
@@ -24,14 +24,14 @@ std::string contents(const std::filesystem::path& path) {
 
 int check(const std::vector<std::string>& args, std::string& out) {
     std::ostringstream o, e;
-    const int status = run_mrv_check(args, o, e);
+    const int status = mrv_check(args, o, e);
     out = o.str() + e.str();
     return status;
 }
 
 int map(const std::vector<std::string>& args, std::string& err) {
     std::ostringstream o, e;
-    const int status = run_mrv_map(args, o, e);
+    const int status = mrv_map(args, o, e);
     err = e.str();
     return status;
 }
@@ -118,11 +118,11 @@ TEST(Output, AFailingStandardOutputGivesStatus2) {
     FullBuffer full;
     std::ostream out(&full);
     std::ostringstream err;
-    EXPECT_EQ(run_mrv_check({"--strict", fixture("world-guide").string()}, out, err), 2);
+    EXPECT_EQ(mrv_check({"--strict", fixture("world-guide").string()}, out, err), 2);
     EXPECT_EQ(err.str(), "mrv-check: cannot write to standard output; the report is incomplete\n");
     std::ostream map_out(&full);
     std::ostringstream map_err;
-    EXPECT_EQ(run_mrv_map({fixture("world-guide").string()}, map_out, map_err), 2);
+    EXPECT_EQ(mrv_map({fixture("world-guide").string()}, map_out, map_err), 2);
     EXPECT_EQ(map_err.str(), "mrv-map: cannot write to standard output; the graph is incomplete\n");
 }
 
@@ -136,7 +136,7 @@ TEST(MapOutput, AWorldWithErrorsDrawsNothingAndLeavesTheOldPicture) {
     EXPECT_NE(err.find("mrv-map: the world has errors (mrv-check explains them); nothing is drawn"), std::string::npos);
     EXPECT_EQ(contents("OLD.dot"), "the old picture");
     std::ostringstream out, e;
-    EXPECT_EQ(run_mrv_map({"A.MRV"}, out, e), 2);
+    EXPECT_EQ(mrv_map({"A.MRV"}, out, e), 2);
     EXPECT_EQ(out.str(), "");  // no graph on standard output either
 }
 
