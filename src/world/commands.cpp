@@ -498,6 +498,7 @@ int read_command_body(const BlockSelection& selection, WorldFile& file, int code
         switch (form) {
             case 'S': {
                 const long length = read_quoted_text(file, text_scratch());
+                if (length == TEXT_NO_MEMORY) return no_memory_in_text(file);
                 if (length < 0) {
                     return world_fail_at(file, WORLD_BAD_VALUE, file.mark,
                                          "a quoted text is not complete before the end of the file");

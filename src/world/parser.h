@@ -21,6 +21,10 @@ int world_fail_at(WorldFile& file, int code, int64_t offset, const std::string& 
 // "line L, column C" of an offset, for an explanation.
 std::string place_text(WorldFile& file, int64_t offset);
 
+// The memory error of a text whose character at file.mark found no room (read_quoted_text's
+// TEXT_NO_MEMORY).
+int no_memory_in_text(WorldFile& file);
+
 // Skips a comment after its '{', opened at `opened`: 0 at the '}', -3 at the end of the file.
 int skip_comment(WorldFile& file, int64_t opened);
 

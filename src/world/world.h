@@ -227,6 +227,8 @@ void remove_slot(Slot slots[], int count, int slot) {
 void set_world_storage_limit(size_t bytes);
 // Bytes the world's texts and lists take now.
 size_t world_storage_used();
+// Bytes they may still take: SIZE_MAX without a cap. A text being read takes no more than this.
+size_t world_storage_room();
 
 // Loader. Its results, each with the game's message (none for 0 and -2: the loader then goes
 // on), in one list that makes both the codes and the messages.
@@ -470,8 +472,10 @@ BlockSelection select_record(char block, int map, int index);
 // The number rule: skips to the first digit, reads the run of digits into 16 bits (signed),
 // leaves the byte after them unread; 0 at the end of the file.
 int16_t read_world_number(WorldFile& file);
-// The text rule into `buffer` (which grows to fit): the length including the NUL, or -1
-// when the file ends first.
+// The text rule into `buffer` (which grows to fit): the length including the NUL, -1 when the
+// file ends first, or TEXT_NO_MEMORY when memory runs out, with file.mark at the first byte of
+// the text that found no room.
+constexpr long TEXT_NO_MEMORY = -2;
 long read_quoted_text(WorldFile& file, std::vector<char>& buffer);
 // The pair rule of *A: 0, -1 (end of the file before '{'), -2 (bad number or text) or -4.
 int read_attack_pair(WorldFile& file, MonsterAttack& pair);
