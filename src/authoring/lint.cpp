@@ -150,6 +150,11 @@ void check_lists(Lint& lint) {
             lint.warn(block_place(lint.index, 'A', map, a),
                       "the shop of " + area_label(map, a) + " has no stock (#I): List shows \"There is crap here.\"");
         }
+        if (shop && area.index_list != nullptr && list_count(area.index_list) == 0) {
+            lint.warn(place, "the shop of " + area_label(map, a) +
+                                 " has an empty stock (*I 0): List shows an empty table, and nothing can be bought "
+                                 "or sold there");
+        }
         if (!shop && list_count(area.index_list) == 0) {
             lint.warn(block_place(lint.index, 'A', map, a),
                       "the arena of " + area_label(map, a) +
