@@ -55,8 +55,9 @@ std::string world_counts(const LoadedWorld& world);
 std::string world_dot(const LoadedWorld& world);
 
 // A UTF-8 world file rewritten in code page 437: every character that code page 437 shows is
-// converted, a leading byte order mark dropped; refused (line and column counted in
-// characters, from 1) at the first character that has no code page 437 form or is not UTF-8.
+// converted, a leading byte order mark dropped; refused (line and column from 1, the column in
+// bytes as every place the tools give) at the first character that has no code page 437 form or
+// is not UTF-8.
 struct Cp437Conversion {
     bool ok = false;
     std::string bytes;

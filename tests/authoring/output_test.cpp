@@ -107,6 +107,23 @@ TEST(ToCp437, ByteOrderMarkDroppedLinksKeptOperandsNeeded) {
     EXPECT_EQ(out, "NOPE.MRV: error: cannot read it: No such file or directory\n");
 }
 
+// One spot of a UTF-8 file has one column, in bytes, whichever tool names it: here the dash
+// after '@' that the checker refuses as a block and the converter as a character, behind an
+// "é" of two bytes and, in the second file, a byte order mark.
+TEST(ToCp437, ColumnsCountBytesAsTheCheckersPlacesDo) {
+    ScratchDirectory directory;
+    for (const std::string bom : {"", "\xEF\xBB\xBF"}) {
+        SCOPED_TRACE(bom.empty() ? "without a byte order mark" : "with a byte order mark");
+        directory.write("A.MRV", bom + "@A 1 { #1 { *S \"\xC3\xA9\" } } @\xE2\x80\x94\n@!\n");
+        const std::string column = std::to_string(26 + bom.size());
+        std::string out;
+        EXPECT_EQ(check({"A.MRV"}, out), 2);
+        EXPECT_EQ(out.substr(0, out.find(": error")), "A.MRV:1:" + column);
+        EXPECT_EQ(check({"--to-cp437", "A.MRV"}, out), 2);
+        EXPECT_EQ(out.substr(0, out.find(": error")), "A.MRV:1:" + column);
+    }
+}
+
 // A stream whose every write fails, like a standard output on a full disk.
 class FullBuffer : public std::streambuf {
 protected:
