@@ -44,6 +44,12 @@ struct Finding {
     std::string text;
 };
 
+// How a finding names a record: "area 5 of map 0", "person 3", "help topic 0".
+std::string area_label(int map, int area);
+std::string record_label(const TracedBlock& block);
+// A world text as the game shows it (code page 437, written here as UTF-8; a line end as \n).
+std::string shown(Text text);
+
 std::vector<Finding> world_errors(const LoadedWorld& world);
 // The warnings about the loaded tables; `world_name` stands for findings with no file.
 std::vector<Finding> world_warnings(const LoadedWorld& world, const std::string& world_name);
@@ -68,8 +74,11 @@ struct Cp437Conversion {
 };
 Cp437Conversion convert_to_cp437(const std::string& utf8);
 
-// The programs: arguments without the program name; the exit status.
-int run_mrv_check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The programs: arguments without the program name; the exit status. mrv-check --lsp runs the
+// language server its program was built with (none: --lsp is an unknown option).
+using LanguageServer = int (*)();
+int run_mrv_check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                  LanguageServer language_server = nullptr);
 int run_mrv_map(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace morvel
