@@ -76,7 +76,7 @@ TextEncoding encoding_named(const std::string& name) {
     for (char c : name) {
         if (c != '-' && c != '_') n += static_cast<char>(ascii_lower(c));
     }
-    if (n == "utf8") return ENCODING_UTF8;
+    if (n.rfind("utf8", 0) == 0) return ENCODING_UTF8;  // "utf8bom" too: the mark is three bytes of the file
     if (n == "latin1" || n == "iso88591" || n == "windows1252") return ENCODING_LATIN1;
     return ENCODING_CP437;
 }
