@@ -2,7 +2,9 @@
 // loader's own table of keywords), where the record a number names is defined, and the outline of
 // the records the document describes.
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "lsp/server.h"
 
@@ -160,45 +162,86 @@ json location(const FileText& file, TextEncoding encoding, int line, int column)
               {"end", {{"line", end.line}, {"character", end.character}}}}}};
 }
 
-// The command and its row that a traced form belongs to; nullptr for a command that failed.
-const CommandSpec* row_of_form(const WorldTrace& trace, const TracedForm& form, const TracedBlock*& block) {
-    if (form.command < 0 || static_cast<size_t>(form.command) >= trace.commands.size()) return nullptr;
-    const TracedCommand& command = trace.commands[static_cast<size_t>(form.command)];
-    block = &trace.blocks[static_cast<size_t>(command.block)];
-    return command_by_code(command.code);
+// A place of a document as the game counts it, with the trace of the file.
+struct GamePlace {
+    int line = 0;
+    int column = 0;
+    const WorldTrace* trace = nullptr;
+};
+std::optional<GamePlace> game_place_of(const ServedWorld& world, const ServerState& state, const std::string& uri,
+                                       EditorPosition at) {
+    const int f = file_index(world, uri);
+    GamePlace place;
+    if (f < 0 || !game_place(world.files[static_cast<size_t>(f)], state.encoding, at, place.line, place.column))
+        return std::nullopt;
+    place.trace = &world.loaded.files[static_cast<size_t>(f)].trace;
+    return place;
+}
+
+// A value form at a place, with its command's row and block; `number` the index of the number
+// there, -1 when the place is on the form's letters.
+struct FormAt {
+    const TracedForm* form = nullptr;
+    const CommandSpec* row = nullptr;
+    const FormSpec* spec = nullptr;
+    const TracedBlock* block = nullptr;
+    int number = -1;
+};
+std::optional<FormAt> form_at(const GamePlace& place) {
+    const WorldTrace& trace = *place.trace;
+    for (const TracedForm& form : trace.forms) {
+        // The forms of a command that failed have no row to say what they are.
+        if (form.command < 0 || static_cast<size_t>(form.command) >= trace.commands.size()) continue;
+        const TracedCommand& command = trace.commands[static_cast<size_t>(form.command)];
+        FormAt found{&form, command_by_code(command.code), nullptr, &trace.blocks[static_cast<size_t>(command.block)]};
+        found.spec = found.row != nullptr ? find_form(*found.row, form.letter) : nullptr;
+        if (found.spec == nullptr) continue;
+        for (size_t i = 0; i < form.numbers.size(); ++i) {
+            const TracedNumber& n = form.numbers[i];
+            if (covers(place.line, place.column, n.line, n.column, digits(n.value))) {
+                found.number = static_cast<int>(i);
+                return found;
+            }
+        }
+        if (covers(place.line, place.column, form.line, form.column, 2)) return found;
+    }
+    return std::nullopt;
+}
+
+// The protocol's kinds of symbol an editor draws for each block: a namespace for an area, an
+// object for a person, a struct for an item, a class for a monster, a string for a help topic, a
+// property for a shop.
+int symbol_kind(char block) {
+    constexpr std::pair<char, int> KINDS[] = {{'A', 3}, {'V', 19}, {'I', 23}, {'C', 5}, {'H', 15}, {'S', 7}};
+    for (const auto& [letter, kind] : KINDS) {
+        if (letter == block) return kind;
+    }
+    return 13;  // a variable
 }
 
 }  // namespace
 
 json hover_at(const ServedWorld& world, const ServerState& state, const std::string& uri, EditorPosition at) {
-    const int f = file_index(world, uri);
-    int line = 0;
-    int column = 0;
-    if (f < 0 || !game_place(world.files[static_cast<size_t>(f)], state.encoding, at, line, column)) return nullptr;
-    const WorldTrace& trace = world.loaded.files[static_cast<size_t>(f)].trace;
-    for (const TracedForm& form : trace.forms) {
-        const TracedBlock* block = nullptr;
-        const CommandSpec* row = row_of_form(trace, form, block);
-        const FormSpec* spec = row != nullptr ? find_form(*row, form.letter) : nullptr;
-        if (spec == nullptr) continue;
-        for (size_t i = 0; i < form.numbers.size(); ++i) {
-            const TracedNumber& n = form.numbers[i];
-            if (!covers(line, column, n.line, n.column, digits(n.value))) continue;
-            const Named named = named_by(*row, *spec, form, i, *block);
-            std::string text = number_meaning(*row, *spec, n.value);
-            if (named.letter != 0) text = record_title(named.letter, named.map, named.index, named_label(named));
-            if (!text.empty()) return markdown(text + "\n\n" + form_line(*row, *spec));
-        }
-        if (covers(line, column, form.line, form.column, 2)) return markdown(form_line(*row, *spec));
+    const std::optional<GamePlace> place = game_place_of(world, state, uri, at);
+    if (!place) return nullptr;
+    if (const std::optional<FormAt> found = form_at(*place)) {
+        const std::string form = form_line(*found->row, *found->spec);
+        if (found->number < 0) return markdown(form);
+        const auto i = static_cast<size_t>(found->number);
+        const Named named = named_by(*found->row, *found->spec, *found->form, i, *found->block);
+        if (named.letter != 0)
+            return markdown(record_title(named.letter, named.map, named.index, named_label(named)) + "\n\n" + form);
+        const std::string meaning = number_meaning(*found->row, *found->spec, found->form->numbers[i].value);
+        return markdown(meaning.empty() ? form : meaning + "\n\n" + form);
     }
-    for (const TracedCommand& command : trace.commands) {
+    for (const TracedCommand& command : place->trace->commands) {
         const CommandSpec* row = command_by_code(command.code);
-        if (row != nullptr &&
-            covers(line, column, command.line, command.column, 1 + static_cast<int>(std::strlen(row->name))))
+        if (row != nullptr && covers(place->line, place->column, command.line, command.column,
+                                     1 + static_cast<int>(std::strlen(row->name))))
             return markdown(command_text(*row));
     }
-    for (const TracedBlock& block : trace.blocks) {
-        if (covers(line, column, block.line, block.column, 2))
+    for (const TracedBlock& block : place->trace->blocks) {
+        if (covers(place->line, place->column, block.line, block.column, 2))
             return markdown("**@" + std::string(1, block.letter) + "** " +
                             record_title(block.letter, block.map, block.index, record_label(block)));
     }
@@ -206,33 +249,21 @@ json hover_at(const ServedWorld& world, const ServerState& state, const std::str
 }
 
 json definition_at(const ServedWorld& world, const ServerState& state, const std::string& uri, EditorPosition at) {
-    const int f = file_index(world, uri);
-    int line = 0;
-    int column = 0;
-    if (f < 0 || !game_place(world.files[static_cast<size_t>(f)], state.encoding, at, line, column)) return nullptr;
-    const WorldTrace& trace = world.loaded.files[static_cast<size_t>(f)].trace;
-    for (const TracedForm& form : trace.forms) {
-        const TracedBlock* block = nullptr;
-        const CommandSpec* row = row_of_form(trace, form, block);
-        const FormSpec* spec = row != nullptr ? find_form(*row, form.letter) : nullptr;
-        if (spec == nullptr) continue;
-        for (size_t i = 0; i < form.numbers.size(); ++i) {
-            const TracedNumber& n = form.numbers[i];
-            if (!covers(line, column, n.line, n.column, digits(n.value))) continue;
-            const Named named = named_by(*row, *spec, form, i, *block);
-            if (named.letter == 0) return nullptr;
-            // Every block that describes the record, in the order the game reads them.
-            json places = json::array();
-            for (size_t g = 0; g < world.loaded.files.size(); ++g) {
-                for (const TracedBlock& b : world.loaded.files[g].trace.blocks) {
-                    if (b.letter == named.letter && b.index == named.index && (b.letter != 'A' || b.map == named.map))
-                        places.push_back(location(world.files[g], state.encoding, b.line, b.column));
-                }
-            }
-            return places.empty() ? json(nullptr) : places;
+    const std::optional<GamePlace> place = game_place_of(world, state, uri, at);
+    const std::optional<FormAt> found = place ? form_at(*place) : std::nullopt;
+    if (!found || found->number < 0) return nullptr;
+    const Named named =
+        named_by(*found->row, *found->spec, *found->form, static_cast<size_t>(found->number), *found->block);
+    if (named.letter == 0) return nullptr;
+    // Every block that describes the record, in the order the game reads them.
+    json places = json::array();
+    for (size_t g = 0; g < world.loaded.files.size(); ++g) {
+        for (const TracedBlock& b : world.loaded.files[g].trace.blocks) {
+            if (b.letter == named.letter && b.index == named.index && (b.letter != 'A' || b.map == named.map))
+                places.push_back(location(world.files[g], state.encoding, b.line, b.column));
         }
     }
-    return nullptr;
+    return places.empty() ? json(nullptr) : places;
 }
 
 json document_symbols(const ServedWorld& world, const ServerState& state, const std::string& uri) {
@@ -254,13 +285,7 @@ json document_symbols(const ServedWorld& world, const ServerState& state, const 
             end = editor_position(file, state.encoding, last, static_cast<int>(line_bytes(file, last).size()) + 1);
         }
         const EditorPosition head = editor_position(file, state.encoding, b.line, b.column + 2);
-        // The kinds an editor draws: a namespace for an area, an object for a person, and so on.
-        const int kind = b.letter == 'A'   ? 3
-                         : b.letter == 'V' ? 19
-                         : b.letter == 'I' ? 23
-                         : b.letter == 'C' ? 5
-                         : b.letter == 'H' ? 15
-                                           : 7;
+        const int kind = symbol_kind(b.letter);
         symbols.push_back({{"name", record_label(b)},
                            {"detail", record_name(b.letter, b.map, b.index)},
                            {"kind", kind},

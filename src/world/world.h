@@ -2,6 +2,7 @@
 // and the loader of the world description files that fills them.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -441,15 +442,16 @@ struct FormSpec {
     const char* label = "";            // "the area's type", as an author reads it
 };
 constexpr int MAX_FORMS = 6;
+using FormSpecs = std::array<FormSpec, MAX_FORMS>;
 struct CommandSpec {
     char block = 0;     // 'A', 'V', 'I', 'C', 'H' or 'S'
     char name[3] = {};  // "1", "T", "NE", ...
     int code = 0;
     StoreCommand store = nullptr;
     const char* what = "";  // the field as authors call it: "name", "exit" (of its direction)
-    int slot = -1;          // an exit's slot, -1 for the other commands
     ReadText text = nullptr;
-    FormSpec forms[MAX_FORMS] = {};
+    FormSpecs forms = {};
+    int slot = -1;  // an exit's slot, -1 for the other commands
 };
 // Every row, the blocks in the order A V I C H S.
 const CommandSpec* world_commands_begin();
