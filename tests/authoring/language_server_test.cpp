@@ -95,10 +95,11 @@ TEST_F(Editor, DiagnosticsFollowTheUnsavedTextOnEveryFileOfTheWorld) {
     change(a, 2, replaced(a_text, "  #E { *M 0 7 }\n", ""));
     std::map<std::string, json> found = client.diagnostics_for({a, b});
     EXPECT_EQ(found.at(a), json::array());
-    ASSERT_EQ(found.at(b).size(), 1u) << found.at(b).dump();
+    ASSERT_EQ(found.at(b).size(), 2u) << found.at(b).dump();
     EXPECT_EQ(found.at(b)[0]["message"], "area 7 of map 0 cannot be reached from the start areas 1 and 51 of map 0");
     EXPECT_EQ(found.at(b)[0]["severity"], 2);
     EXPECT_EQ(range_start(found.at(b)[0]), position(0, 0));
+    EXPECT_EQ(range_start(found.at(b)[1]), position(7, 0));  // the arena behind the barn
 
     // An error stops the game: it is shown at its place, and the warnings wait.
     change(a, 3, replaced(a_text, "#N { *M", "#N{ *M"));
@@ -177,6 +178,17 @@ TEST_F(Editor, DefinitionsLeadFromNumbersToTheirRecords) {
     }
     EXPECT_TRUE(at("textDocument/definition", a, 5, 10)["result"].is_null());  // the count of the list
     EXPECT_TRUE(at("textDocument/definition", a, 3, 10)["result"].is_null());  // a type names no record
+
+    // An arena's list names monster kinds.
+    const std::string b_text = text_of(directory.path() / "B.MRV");
+    open(b, b_text);
+    client.diagnostics_for({b});
+    const std::string arena = b_text.substr(b_text.find("@A 8"));
+    const int entry = static_cast<int>(arena.find("*I 1 1") + 5);
+    EXPECT_EQ(hover(b, 7, entry).substr(0, 22), "monster 1 \"barn rat\"\n\n");
+    const json reply = at("textDocument/definition", b, 7, entry);
+    ASSERT_EQ(reply["result"].size(), 1u) << reply.dump();
+    EXPECT_EQ(reply["result"][0]["range"]["start"], position(8, 0));
     finish();
 }
 
@@ -186,7 +198,7 @@ TEST_F(Editor, DocumentSymbolsAreTheBlocks) {
     client.diagnostics_for({b});
     const json reply = client.request("textDocument/documentSymbol", {{"textDocument", {{"uri", b}}}});
     const json& symbols = reply["result"];
-    ASSERT_EQ(symbols.size(), 7u) << reply.dump();
+    ASSERT_EQ(symbols.size(), 9u) << reply.dump();
     EXPECT_EQ(symbols[0]["name"], "area 7 of map 0");
     EXPECT_EQ(symbols[0]["detail"], "in the barn");
     EXPECT_EQ(symbols[1]["name"], "person 1");
