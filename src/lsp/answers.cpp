@@ -96,10 +96,20 @@ std::string record_name(char letter, int map, int index) {
     return shown(name->text(select_record(letter, map, index), name->code));
 }
 
+// A world text inside a hover's Markdown, each character shown as itself.
+std::string markdown_text(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c != '\0' && std::strchr("\\`*_{}[]()<>#+-.!|~", c) != nullptr) out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 // A record as a hover names it: its label and its name in quotes.
 std::string record_title(char letter, int map, int index, const std::string& label) {
     const std::string name = record_name(letter, map, index);
-    return label + (name.empty() ? "" : " \"" + name + "\"");
+    return label + (name.empty() ? "" : " \"" + markdown_text(name) + "\"");
 }
 
 // The record a number of a form names, given the command's row: letter 0 for none.

@@ -148,6 +148,10 @@ TEST_F(Editor, HoversSayWhatKeywordsFormsAndNumbersStore) {
     EXPECT_NE(list.find("in a shop (2) the numbers of items"), std::string::npos) << list;
     EXPECT_EQ(hover(a, 1, 0), "**@A** area 1 of map 0 \"on the green\"");
     EXPECT_EQ(hover(a, 0, 3), "");  // commentary outside the blocks
+    // A name is shown as it is written, whatever Markdown would make of it.
+    change(a, 2, replaced(a_text, "on the green", "on the *green* [west]"));
+    client.diagnostics_for({a});
+    EXPECT_EQ(hover(a, 1, 0), "**@A** area 1 of map 0 \"on the \\*green\\* \\[west\\]\"");
     finish();
 }
 
