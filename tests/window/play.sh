@@ -30,7 +30,8 @@ mkdir -p "$WORK/play" "$WORK/headless"
 cp "$WORLD"/*.MRV "$WORK/play"/
 cp "$WORLD"/*.MRV "$WORK/headless"/
 source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
-trap stop_window_test EXIT
+RECORDER_PID=
+trap '[ -n "$RECORDER_PID" ] && kill "$RECORDER_PID" 2>/dev/null; stop_window_test' EXIT
 
 fail() {
     echo "FAIL: $*"
@@ -50,24 +51,15 @@ start_game() {  # the directory, then extra environment
     focus_game_window
 }
 
-# Waits until two screenshots a moment apart agree (the game has used up its keys), leaving it in
-# $1; the cursor blinks, so shots are taken at the same blink phase.
-settled_shot() {
-    local previous="" now
-    for ((i = 0; i < 40; i++)); do
-        import -window "$WIN" -depth 8 "ppm:$1" 2>/dev/null || fail "no screenshot"
-        now=$(md5sum <"$1")
-        [ "$now" = "$previous" ] && return 0
-        previous=$now
-        sleep 0.457  # four blink periods of the cursor
-    done
-    fail "the window never settled"
-}
-
-# The keys, typed into the window, and the same keys as a headless script.
-start_game "$WORK/play" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/audio.raw"
-read -r width height < <(xdotool getwindowgeometry "$WIN" | awk '/Geometry/ { split($2, g, "x"); print g[1], g[2] }')
-[ "$width" = 720 ] && [ "$height" = 400 ] || fail "the window is ${width}x$height, not 720x400 on a 1024x768 display"
+# The keys, typed into the window, and the same keys as a headless script. The game opens its
+# sound device for a tone and closes it after a quiet while, and the disk driver starts its file
+# afresh at each opening: the file is a pipe, read to its end by one reader that keeps it all.
+mkfifo "$WORK/audio.pipe"
+cat "$WORK/audio.pipe" >"$WORK/audio.raw" &
+RECORDER_PID=$!
+exec 7>"$WORK/audio.pipe"  # held open until the game has ended, so the reader reads on
+start_game "$WORK/play" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/audio.pipe"
+[ "$(window_size)" = 720x400 ] || fail "the window is $(window_size), not 720x400 on a 1024x768 display"
 xdotool key Return
 sleep 0.3
 xdotool type --delay 40 1
@@ -125,6 +117,9 @@ status=$?
 GAME_PID=
 [ "$status" = 0 ] || fail "morvel-window ended with status $status"
 grep -q "Morvel v0.5ß" "$WORK/game.log" || fail "no closing banner on the standard output"
+exec 7>&-
+wait "$RECORDER_PID"
+RECORDER_PID=
 "$CHECK" tones "$WORK/audio.raw" >"$WORK/tones" || fail "the recording cannot be read"
 notes=$(wc -l <"$WORK/tones")
 [ "$notes" -ge 12 ] || { cat "$WORK/tones"; fail "$notes notes recorded, not the 4 beeps of 3"; }
