@@ -12,10 +12,11 @@ stop_window_test() {
 }
 
 # Starts Xvfb on a free display (it picks the number and writes it to a descriptor) and exports
-# DISPLAY; XVFB_PID is its process, for the caller's clean-up.
+# DISPLAY; XVFB_PID is its process, for the caller's clean-up. The screen is 1024x768 unless
+# given (WIDTHxHEIGHT).
 start_xvfb() {
     exec 5>"$WORK/display"
-    Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    Xvfb -displayfd 5 -screen 0 "${1:-1024x768}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     exec 5>&-
     for ((i = 0; i < 100; i++)); do [ -s "$WORK/display" ] && break; sleep 0.05; done
@@ -34,4 +35,31 @@ focus_game_window() {
     [ -n "$WIN" ] || fail "no window titled Morvel"
     xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
     sleep 0.5
+}
+
+# Waits until two screenshots of the game's window a moment apart agree (the game has used up its
+# keys), leaving it in $1; the cursor blinks, so shots are taken at the same blink phase.
+settled_shot() {
+    local previous="" now
+    for ((i = 0; i < 40; i++)); do
+        import -window "$WIN" -depth 8 "ppm:$1" 2>/dev/null || fail "no screenshot"
+        now=$(md5sum <"$1")
+        [ "$now" = "$previous" ] && return 0
+        previous=$now
+        sleep 0.457  # four blink periods of the cursor
+    done
+    fail "the window never settled"
+}
+
+# The game window's size as WIDTHxHEIGHT, and its place as X,Y.
+window_size() { xdotool getwindowgeometry "$WIN" | awk '/Geometry/ { print $2 }'; }
+window_place() { xdotool getwindowgeometry "$WIN" | awk '/Position/ { print $2 }'; }
+
+# Waits up to five seconds for the game window to be WIDTHxHEIGHT.
+wait_window_size() {
+    for ((i = 0; i < 50; i++)); do
+        [ "$(window_size)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "the window is $(window_size), not $1"
 }

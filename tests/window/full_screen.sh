@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# morvel-window's sizes under a real window manager (openbox) on an Xvfb screen of 1600x1000, and
+# its --arrows-walk option. The window opens at twice the picture, the largest whole multiple that
+# fits. F11 at the title: the window fills the screen and the picture its width with the picture's
+# own shape, every row of the title drawn; F11 again: the window's size and place as before. Then,
+# started with --arrows-walk, a new character walks north with the Up arrow (the picture is the
+# headless screen after keypad 8), and at the prompt F11 and Alt+Enter each fill the screen with
+# the clock shown and come back; resized by the window manager, the window shows the largest
+# whole multiple that fits with black bars around it. Each picture is compared, pixel for pixel,
+# with the headless host's screen after the same keys, scaled as the window places it.
+# Usage: full_screen.sh MORVEL_WINDOW MORVEL_SCRIPT WINDOW_CHECK WORLD_DIR
+set -u
+
+WINDOW=$(realpath "$1")
+SCRIPT=$(realpath "$2")
+CHECK=$(realpath "$3")
+WORLD=$(realpath "$4")
+
+for tool in Xvfb xdotool import openbox; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIP: $tool is not installed (Debian packages xvfb, xdotool, imagemagick, openbox)"
+        exit 77
+    fi
+done
+export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/morvel-full-screen.XXXXXX")
+mkdir -p "$WORK/play" "$WORK/headless" "$WORK/config"
+cp "$WORLD"/*.MRV "$WORK/play"/
+cp "$WORLD"/*.MRV "$WORK/headless"/
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+WM_PID=
+trap '[ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null; stop_window_test' EXIT
+
+fail() {
+    echo "FAIL: $*"
+    [ -f "$WORK/game.log" ] && { echo "--- morvel-window said ---"; cat "$WORK/game.log"; }
+    if [ -n "${KEEP_FAILED:-}" ]; then cp -r "$WORK" "$KEEP_FAILED" && echo "kept in $KEEP_FAILED"; fi
+    exit 1
+}
+
+start_xvfb 1600x1000
+# The window manager with its own default settings, none of the user's.
+XDG_CONFIG_HOME=$WORK/config openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+WM_PID=$!
+"$CHECK" wm || fail "openbox did not start: $(cat "$WORK/openbox.log")"
+
+# The game with this machine's own sound, or none: it must print nothing but its banner.
+start_game() {  # extra arguments for the game
+    (cd "$WORK/play" && exec "$WINDOW" "$@" >"$WORK/game.log" 2>&1) &
+    GAME_PID=$!
+    focus_game_window
+}
+# The headless screen after the keys of a script (given on the standard input), in $1.
+headless() {
+    cat >"$WORK/keys.script"
+    (cd "$WORK/headless" && "$SCRIPT" --attrs "$WORK/keys.script" >"$1") || fail "morvel-script failed"
+}
+# The window's picture against a headless screen: DUMP, a name for the shots, then compare's
+# options; the picture's place must be PLACE ("WIDTHxHEIGHT at (X, Y)").
+check_picture() {
+    local dump=$1 name=$2 place=$3
+    shift 3
+    settled_shot "$WORK/$name.ppm"
+    "$CHECK" compare "$dump" "$WORK/$name.ppm" "$WORK/$name-diff.ppm" "$@" >"$WORK/$name.out" ||
+        fail "$name: $(cat "$WORK/$name.out")"
+    grep -q "the picture is $place in" "$WORK/$name.out" || fail "$name: $(head -1 "$WORK/$name.out"), not $place"
+}
+# F11 or Alt+Enter and back: full screen with the picture filling the screen's width, then the
+# window as it was, in the same place.
+full_screen_and_back() {
+    local key=$1 dump=$2 name=$3 clock=$4 size place
+    size=$(window_size)
+    place=$(window_place)
+    xdotool key "$key"
+    wait_window_size 1600x1000
+    [ "$(window_place)" = 0,0 ] || fail "$name: the full screen window is at $(window_place)"
+    check_picture "$dump" "$name-full" "1600x888 at (0, 56)" filling $clock
+    xdotool key "$key"
+    wait_window_size "$size"
+    for ((i = 0; i < 20; i++)); do [ "$(window_place)" = "$place" ] && break; sleep 0.1; done
+    [ "$(window_place)" = "$place" ] || fail "$name: the window came back at $(window_place), not $place"
+    check_picture "$dump" "$name-back" "1440x800 at (0, 0)" whole $clock
+}
+
+# At the title: the art in every row, full screen and back.
+start_game
+[ "$(window_size)" = 1440x800 ] || fail "the window is $(window_size), not 1440x800 on a 1600x1000 screen"
+xdotool key Return
+printf '<Enter>\n' | headless "$WORK/title.dump"
+check_picture "$WORK/title.dump" title "1440x800 at (0, 0)" whole
+full_screen_and_back F11 "$WORK/title.dump" title ""
+xdotool key Escape
+for ((i = 0; i < 50; i++)); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$GAME_PID" 2>/dev/null && fail "Esc at the title did not end the program"
+wait "$GAME_PID"
+GAME_PID=
+
+# With --arrows-walk the Up arrow walks north, as keypad 8 does in the headless game.
+rm -f "$WORK/headless"/*.CHR
+start_game --arrows-walk
+xdotool key Return
+sleep 0.3
+xdotool type --delay 40 1
+sleep 0.3
+xdotool type --delay 40 Tarn
+xdotool key Return
+xdotool type --delay 40 4
+xdotool key Return
+xdotool type --delay 40 1
+xdotool key Return
+sleep 0.5
+xdotool key Up
+headless "$WORK/walked.dump" <<'KEYS'
+<Enter>
+1
+Tarn<Enter>
+4<Enter>
+1<Enter>
+<KP8>
+KEYS
+grep -q North "$WORK/walked.dump" || fail "the headless game did not walk north"
+check_picture "$WORK/walked.dump" walked "1440x800 at (0, 0)" whole clock
+
+# At the prompt, with the clock running: F11 and Alt+Enter.
+full_screen_and_back F11 "$WORK/walked.dump" prompt-f11 clock
+full_screen_and_back alt+Return "$WORK/walked.dump" prompt-alt-enter clock
+
+# Resized by the window manager: the largest whole multiple that fits, black bars around it.
+xdotool windowsize "$WIN" 1000 600
+wait_window_size 1000x600
+check_picture "$WORK/walked.dump" resized-small "720x400 at (140, 100)" whole clock
+xdotool windowsize "$WIN" 1500 850
+wait_window_size 1500x850
+check_picture "$WORK/walked.dump" resized-large "1440x800 at (30, 25)" whole clock
+
+xdotool key Escape
+sleep 0.5
+xdotool type x
+for ((i = 0; i < 100; i++)); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$GAME_PID" 2>/dev/null && fail "Esc and X did not end the program"
+wait "$GAME_PID"
+status=$?
+GAME_PID=
+[ "$status" = 0 ] || fail "morvel-window ended with status $status"
+[ -s "$WORK/play/TARN.CHR" ] || fail "Esc did not save TARN.CHR"
+grep -v "Morvel v0.5" "$WORK/game.log" | grep -q . &&
+    fail "without a sound device the game printed more than its banner: $(cat "$WORK/game.log")"
+echo "PASS: full screen by F11 and Alt+Enter and back, sizes set by the window manager, --arrows-walk"
