@@ -22,7 +22,9 @@ for tool in Xvfb xdotool import openbox; do
         exit 77
     fi
 done
-export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# Under the sanitizers: a buffer D-Bus keeps to the end is not a leak of ours, and the list of
+# suppressions used stays out of what the game prints, which is checked.
+export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/morvel-full-screen.XXXXXX")
 mkdir -p "$WORK/play" "$WORK/headless" "$WORK/config"
