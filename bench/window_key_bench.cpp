@@ -389,13 +389,15 @@ bool collect_seconds(Bench& b, Program& p, int count, int skip, Series& out) {
         const size_t from = next > 0 ? p.seen[next - 1].frames : 0;
         const Mark before = p.seen[next > 0 ? next - 1 : 0];
         ++next;
-        if (m.wait.second == last_second) {
-            ++p.early;  // woke before its second began, and drew the one before again
+        // Woke before its second began and wrote the one before again: nothing to draw where
+        // the same digits stand (the window draws only changed cells), and the mark may already
+        // carry the new second, read after the clock was written. Its redraw comes later.
+        if (m.wait.second == last_second || m.frames == from) {
+            if (++p.early > 2 * count + 100) return fail(b, std::string(p.name) + "'s clock draws nothing");
             continue;
         }
         last_second = m.wait.second;
         if (++seen <= skip) continue;
-        if (m.frames == from) return fail(b, std::string(p.name) + " redrew its clock without a damage event");
         const int64_t start = m.wait.second * CLOCK_PERIOD_US * 1000;
         Mark blinks = before;
         blinks.wait_end = 0;
