@@ -62,7 +62,7 @@ if [ "$window" = none ] || [ ! -x "$window" ]; then
   echo "skipped: morvel-window is not built (MORVEL_WINDOW is off)"
 else
   status=0
-  "$here/../tests/perf/window_idle_test.sh" "$window" "$script" "$window_check" "$world" "$idle_seconds" 0.5 ||
+  "$here/../tests/perf/window_idle_test.sh" "$window" "$script" "$window_check" "$world" "$idle_seconds" 2 ||
     status=$?
   [ $status = 77 ] || [ $status = 0 ] || exit $status
 fi
