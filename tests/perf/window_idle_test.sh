@@ -21,25 +21,12 @@ shift $(($# < 6 ? $# : 6))
 SIZES=("$@")
 [ ${#SIZES[@]} -gt 0 ] || SIZES=(720x400 1440x800 4000x3000)
 
-for tool in Xvfb xdotool import; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIPPED: $tool is not installed (Debian packages xvfb, xdotool, imagemagick)"
-        exit 77
-    fi
-done
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+need_tools "xvfb, xdotool, imagemagick" Xvfb xdotool import
 export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/../window/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/morvel-window-idle.XXXXXX")
-mkdir -p "$WORK/play" "$WORK/headless"
-cp "$WORLD"/*.MRV "$WORK/play"/
-cp "$WORLD"/*.MRV "$WORK/headless"/
-source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+make_window_work morvel-window-idle "$WORLD"
 trap stop_window_test EXIT
-fail() {
-    echo "FAILED: $*"
-    [ -f "$WORK/game.log" ] && { echo "--- morvel-window said ---"; cat "$WORK/game.log"; }
-    exit 1
-}
 
 start_xvfb 4096x3072
 (cd "$WORK/play" && exec "$WINDOW" >"$WORK/game.log" 2>&1) &
@@ -61,12 +48,6 @@ cpu_ms() { sed 's/^.*) //' "/proc/$1/stat" | awk -v hz="$(getconf CLK_TCK)" '{ p
 # A screenshot of the window: at rest only the cursor and the clock change, which the checks
 # leave out or look for.
 shot() { import -window "$WIN" -depth 8 "ppm:$1" 2>/dev/null || fail "no screenshot"; }
-
-# The headless screen after the keys of a script (on the standard input), in $1.
-headless() {
-    cat >"$WORK/keys.script"
-    (cd "$WORK/headless" && "$SCRIPT" --attrs "$WORK/keys.script" >"$1") || fail "morvel-script failed"
-}
 
 # Measures the game at rest in the window of each size; $1 names the place, $2 is its headless
 # screen, $3 is "clock" where the clock must run.
@@ -98,18 +79,11 @@ measure() {
 }
 
 xdotool key Return
-printf '<Enter>\n' | headless "$WORK/title.dump"
+printf '<Enter>\n' | headless_screen "$WORK/title.dump"
 measure "in the title menu" "$WORK/title.dump" ""
 
-xdotool type --delay 40 1
-sleep 0.3
-xdotool type --delay 40 Idle
-xdotool key Return
-xdotool type --delay 40 1
-xdotool key Return
-xdotool type --delay 40 1
-xdotool key Return
-headless "$WORK/prompt.dump" <<'KEYS'
+type_new_character Idle 1 1
+headless_screen "$WORK/prompt.dump" <<'KEYS'
 <Enter>
 1
 Idle<Enter>

@@ -16,30 +16,16 @@ SCRIPT=$(realpath "$2")
 CHECK=$(realpath "$3")
 WORLD=$(realpath "$4")
 
-for tool in Xvfb xdotool import openbox; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed (Debian packages xvfb, xdotool, imagemagick, openbox)"
-        exit 77
-    fi
-done
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+need_tools "xvfb, xdotool, imagemagick, openbox" Xvfb xdotool import openbox
 # Under the sanitizers: a buffer D-Bus keeps to the end is not a leak of ours, and the list of
 # suppressions used stays out of what the game prints, which is checked.
 export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/morvel-full-screen.XXXXXX")
-mkdir -p "$WORK/play" "$WORK/headless" "$WORK/config"
-cp "$WORLD"/*.MRV "$WORK/play"/
-cp "$WORLD"/*.MRV "$WORK/headless"/
-source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+make_window_work morvel-full-screen "$WORLD"
+mkdir "$WORK/config"
 WM_PID=
 trap '[ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null; stop_window_test' EXIT
-
-fail() {
-    echo "FAIL: $*"
-    [ -f "$WORK/game.log" ] && { echo "--- morvel-window said ---"; cat "$WORK/game.log"; }
-    if [ -n "${KEEP_FAILED:-}" ]; then cp -r "$WORK" "$KEEP_FAILED" && echo "kept in $KEEP_FAILED"; fi
-    exit 1
-}
 
 start_xvfb 1600x1000
 # The window manager with its own default settings, none of the user's.
@@ -52,11 +38,6 @@ start_game() {  # extra arguments for the game
     (cd "$WORK/play" && exec "$WINDOW" "$@" >"$WORK/game.log" 2>&1) &
     GAME_PID=$!
     focus_game_window
-}
-# The headless screen after the keys of a script (given on the standard input), in $1.
-headless() {
-    cat >"$WORK/keys.script"
-    (cd "$WORK/headless" && "$SCRIPT" --attrs "$WORK/keys.script" >"$1") || fail "morvel-script failed"
 }
 # The window's picture against a headless screen: DUMP, a name for the shots, then compare's
 # options; the picture's place must be PLACE ("WIDTHxHEIGHT at (X, Y)").
@@ -89,31 +70,21 @@ full_screen_and_back() {
 start_game
 [ "$(window_size)" = 1440x800 ] || fail "the window is $(window_size), not 1440x800 on a 1600x1000 screen"
 xdotool key Return
-printf '<Enter>\n' | headless "$WORK/title.dump"
+printf '<Enter>\n' | headless_screen "$WORK/title.dump"
 check_picture "$WORK/title.dump" title "1440x800 at (0, 0)" whole
 full_screen_and_back F11 "$WORK/title.dump" title ""
 xdotool key Escape
-for ((i = 0; i < 50; i++)); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$GAME_PID" 2>/dev/null && fail "Esc at the title did not end the program"
-wait "$GAME_PID"
-GAME_PID=
+game_ends_after "Esc at the title"
 
 # With --arrows-walk the Up arrow walks north, as keypad 8 does in the headless game.
 rm -f "$WORK/headless"/*.CHR
 start_game --arrows-walk
 xdotool key Return
 sleep 0.3
-xdotool type --delay 40 1
-sleep 0.3
-xdotool type --delay 40 Tarn
-xdotool key Return
-xdotool type --delay 40 4
-xdotool key Return
-xdotool type --delay 40 1
-xdotool key Return
+type_new_character Tarn 4 1
 sleep 0.5
 xdotool key Up
-headless "$WORK/walked.dump" <<'KEYS'
+headless_screen "$WORK/walked.dump" <<'KEYS'
 <Enter>
 1
 Tarn<Enter>
@@ -139,12 +110,7 @@ check_picture "$WORK/walked.dump" resized-large "1440x800 at (30, 25)" whole clo
 xdotool key Escape
 sleep 0.5
 xdotool type x
-for ((i = 0; i < 100; i++)); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$GAME_PID" 2>/dev/null && fail "Esc and X did not end the program"
-wait "$GAME_PID"
-status=$?
-GAME_PID=
-[ "$status" = 0 ] || fail "morvel-window ended with status $status"
+game_ends_after "Esc and X"
 [ -s "$WORK/play/TARN.CHR" ] || fail "Esc did not save TARN.CHR"
 grep -v "Morvel v0.5" "$WORK/game.log" | grep -q . &&
     fail "without a sound device the game printed more than its banner: $(cat "$WORK/game.log")"
