@@ -88,99 +88,71 @@ def stalled(game):
     return before > 0 and waiting() == before
 
 
-def twice(measure):
-    """A timing measured again once when the first try is late: the machine is shared."""
+def within_limit(what, measure):
+    """Seconds the measure took, measured again once when the first try is late (the machine
+    is shared); within QUIT_WITHIN or the test fails."""
     took = measure()
     if took is None or took >= QUIT_WITHIN:
         print("  late once (%s s), measured again" % took)
         took = measure()
+    check(took is not None and took < QUIT_WITHIN, "%s: %s s" % (what, took))
+    print("%s: %.3f s" % (what, took))
     return took
 
 
 def quit_keys_during_output(morvel, script, world):
+    """Room texts scroll with walks typed ahead; the quit key, or the terminal closed, saves."""
     records = either_record(script, world)
-    for name, key in (("Ctrl-C", CTRL_C), ("Ctrl-\\", CTRL_BACKSLASH)):
+
+    def hang_up(game):
+        os.close(game.fd)  # the terminal's window closed
+
+    for name, quit in (("Ctrl-C", lambda game: os.write(game.fd, CTRL_C)),
+                       ("Ctrl-\\", lambda game: os.write(game.fd, CTRL_BACKSLASH)), ("a hang-up", hang_up)):
         def measure():
             play = fresh_play(world)
             game = SizedGame(morvel, play)
             to_game(game)
             os.write(game.fd, TO_AND_FRO * 10)
             output_running(game, 2)
-            os.write(game.fd, key)
-            took = time_to(lambda: saved_record(play) is not None, 15, lambda: game.pump(0.002))
-            game.wait_exit()
-            check(game.status == 0, "%s during output: exit status %s" % (name, game.status))
+            quit(game)
+            if quit is hang_up:
+                took = time_to(lambda: saved_record(play) is not None, 15, lambda: time.sleep(0.002))
+                game.process.wait(5)
+            else:
+                took = time_to(lambda: saved_record(play) is not None, 15, lambda: game.pump(0.002))
+                game.wait_exit()
+                check(game.status == 0, "%s during output: exit status %s" % (name, game.status))
+                check(walked(game) < 10, "%s during output: every walk typed ahead ran before the quit" % name)
             check(saved_record(play) in records, "%s during output: the saved record differs from a leave's" % name)
-            check(walked(game) < 10, "%s during output: every walk typed ahead ran before the quit" % name)
             shutil.rmtree(play)
             return took
-        took = twice(measure)
-        check(took is not None and took < QUIT_WITHIN, "%s during long output: saved after %s s" % (name, took))
-        print("%s during long output, walks typed ahead: saved %.3f s after the key" % (name, took))
+        within_limit("%s while room texts scroll, walks typed ahead: saved after" % name, measure)
 
 
-def quit_key_behind_queued_keys(morvel, script, world):
-    """At the title a hundred keys each write the title again; the Ctrl-C behind them ends it."""
-    def measure():
-        play = fresh_play(world)
-        game = SizedGame(morvel, play)
-        game.wait_for("Press a key...")
-        game.send(b"a")
-        game.wait_for("Enter Selection:")
-        os.write(game.fd, b"3" * 100)
-        game.pump(0.3)
-        os.write(game.fd, CTRL_C)
-        took = time_to(lambda: game.process.poll() is not None, 5, lambda: game.pump(0.002))
-        game.wait_exit()
-        check(game.status == 0, "Ctrl-C behind queued keys: exit status %s" % game.status)
-        shutil.rmtree(play)
-        return took
-    took = twice(measure)
-    check(took is not None and took < QUIT_WITHIN, "Ctrl-C behind 100 queued title keys: ended after %s s" % took)
-    print("Ctrl-C behind 100 queued title keys: ended %.3f s after the key" % took)
-
-
-def quit_key_during_listing(morvel, script, world):
-    """The listing of 3,000 character files scrolls for minutes; Ctrl-C ends it at once."""
-    def measure():
-        play = fresh_play(world)
-        for n in range(3000):
-            open(os.path.join(play, "C%04d.CHR" % n), "wb").close()
-        game = SizedGame(morvel, play)
-        game.wait_for("Press a key...")
-        game.send(b"a")
-        game.wait_for("Enter Selection:")
-        game.send(b"2")
-        game.wait_for("C0020.CHR")
-        os.write(game.fd, CTRL_C)
-        took = time_to(lambda: game.process.poll() is not None, 5, lambda: game.pump(0.002))
-        game.wait_exit()
-        check(game.status == 0, "Ctrl-C during the listing: exit status %s" % game.status)
-        shutil.rmtree(play)
-        return took
-    took = twice(measure)
-    check(took is not None and took < QUIT_WITHIN, "Ctrl-C during a 3,000-file listing: ended after %s s" % took)
-    print("Ctrl-C during a 3,000-file listing: ended %.3f s after the key" % took)
-
-
-def hang_up_during_output(morvel, script, world):
-    records = either_record(script, world)
-
-    def measure():
-        play = fresh_play(world)
-        game = SizedGame(morvel, play)
-        to_game(game)
-        os.write(game.fd, TO_AND_FRO * 10)
-        output_running(game, 2)
-        os.close(game.fd)  # the terminal's window closed
-        took = time_to(lambda: saved_record(play) is not None, 15, lambda: time.sleep(0.002))
-        game.process.wait(5)
-        check(saved_record(play) in records, "hang-up during output: the saved record differs from a leave's")
-        shutil.rmtree(play)
-        return took
-    took = twice(measure)
-    check(took is not None and took < QUIT_WITHIN, "hang-up during output: saved after %s s" % took)
-    print("hang-up during output: saved %.3f s after it" % took)
+def quit_key_outside_a_game(morvel, script, world):
+    """At the title a hundred keys each write the title again, and a listing of 3,000 character
+    files scrolls for minutes: the Ctrl-C behind them ends the program at once."""
+    for name, files, keys, shown in (("behind 100 queued title keys", 0, b"3" * 100, None),
+                                     ("during a 3,000-file listing", 3000, b"2", "C0020.CHR")):
+        def measure():
+            play = fresh_play(world)
+            for n in range(files):
+                open(os.path.join(play, "C%04d.CHR" % n), "wb").close()
+            game = SizedGame(morvel, play)
+            game.wait_for("Press a key...")
+            game.send(b"a")
+            game.wait_for("Enter Selection:")
+            game.send(keys)
+            if shown:
+                game.wait_for(shown)
+            os.write(game.fd, CTRL_C)
+            took = time_to(lambda: game.process.poll() is not None, 5, lambda: game.pump(0.002))
+            game.wait_exit()
+            check(game.status == 0, "Ctrl-C %s: exit status %s" % (name, game.status))
+            shutil.rmtree(play)
+            return took
+        within_limit("Ctrl-C %s: ended after" % name, measure)
 
 
 def stalled_terminal(morvel, script, world):
@@ -213,11 +185,10 @@ def stalled_terminal(morvel, script, world):
             os.close(game.fd)
             shutil.rmtree(play)
             return took
-        took = twice(measure)
-        check(took is not None and took < QUIT_WITHIN, "%s, terminal stalled: saved after %s s" % (name, took))
+        took = within_limit("%s, terminal stalled: saved after" % name, measure)
         check(ended[-1] < took + WAY_OUT + 0.2, "%s, terminal stalled: ended %.3f s after, %.3f s after the save" %
               (name, ended[-1], ended[-1] - took))
-        print("%s, terminal stalled: saved after %.3f s, ended after %.3f s" % (name, took, ended[-1]))
+        print("%s, terminal stalled: ended after %.3f s" % (name, ended[-1]))
 
 
 def escape_behind_output(morvel, script, world):
@@ -279,8 +250,7 @@ def escape_behind_output(morvel, script, world):
 
 def main():
     morvel, script, world = (os.path.realpath(a) for a in sys.argv[1:4])
-    for test in (quit_keys_during_output, quit_key_behind_queued_keys, quit_key_during_listing, hang_up_during_output,
-                 stalled_terminal, escape_behind_output):
+    for test in (quit_keys_during_output, quit_key_outside_a_game, stalled_terminal, escape_behind_output):
         test(morvel, script, world)
         print("ok: " + test.__name__)
     print("PASS")
