@@ -78,8 +78,10 @@ def faults(morvel, world):
         os.kill(game.pid, number)
         game.wait_exit()
         name = signal.Signals(number).name
-        check(game.status == -number, "%s: the program ended with %s, not by the signal" % (name, game.status))
         tail = game.output[mark:]
+        # Under the sanitizers their report ends the program instead, after the way back.
+        reported = game.status == 1 and b"Sanitizer" in tail
+        check(game.status == -number or reported, "%s: the program ended with %s, not by the signal" % (name, game.status))
         check(KEYPAD_OFF in tail and RMCUP in tail, "%s: the terminal's modes were not undone: %r" % (name, tail))
         check(settings_given_back(game.fd), "%s: the terminal's settings were not given back" % name)
         shutil.rmtree(play)

@@ -35,6 +35,8 @@ volatile sig_atomic_t have_settings = 0;
 constexpr long FAULT_WRITE_MS = 100;
 
 constexpr int FAULTS[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+// What each fault did before (the default, or a sanitizer's report), done after the way back.
+struct sigaction fault_before[sizeof FAULTS / sizeof FAULTS[0]];
 
 void on_signal(int number) {
     int saved = errno;
@@ -84,14 +86,17 @@ void write_for_a_moment(int fd, const char* bytes, size_t length, long most_ms) 
     }
 }
 
-// A fault: the terminal's modes undone and its settings restored, then the signal once more,
-// now with its default action (SA_RESETHAND), which ends the program as it would have.
-void on_fault(int number) {
+// A fault: the action from before put back first (a fault in here ends with it), the terminal's
+// modes undone and its settings restored; then the program ends as it would have. A fault of
+// the processor comes again when the handler returns; a signal that was sent is sent again.
+void on_fault(int number, siginfo_t* info, void*) {
+    for (size_t i = 0; i < sizeof FAULTS / sizeof FAULTS[0]; ++i)
+        if (FAULTS[i] == number) sigaction(number, &fault_before[i], nullptr);
     const int fd = way_back_fd;
     const auto length = static_cast<size_t>(way_back_length);
     if (fd >= 0 && length > 0) write_for_a_moment(fd, way_back_bytes, length, FAULT_WRITE_MS);
     if (have_settings != 0) tcsetattr(STDIN_FILENO, TCSANOW, &way_back_settings);
-    raise(number);
+    if (info == nullptr || info->si_code <= 0) raise(number);
 }
 
 void handle(int number) {
@@ -102,13 +107,13 @@ void handle(int number) {
     sigaction(number, &action, nullptr);
 }
 
-void handle_fault(int number) {
+void handle_fault(int number, struct sigaction& before) {
     struct sigaction action {};
-    action.sa_handler = on_fault;
+    action.sa_sigaction = on_fault;
     sigemptyset(&action.sa_mask);
     sigaddset(&action.sa_mask, SIGTTOU);  // the settings are set even from the background
-    action.sa_flags = SA_RESETHAND;
-    sigaction(number, &action, nullptr);
+    action.sa_flags = SA_SIGINFO;
+    sigaction(number, &action, &before);
 }
 
 bool take_flag(volatile sig_atomic_t& flag) {
@@ -127,7 +132,11 @@ void install() {
         }
     }
     for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH}) handle(number);
-    for (int number : FAULTS) handle_fault(number);
+    static bool faults_handled = false;
+    if (!faults_handled) {
+        for (size_t i = 0; i < sizeof FAULTS / sizeof FAULTS[0]; ++i) handle_fault(FAULTS[i], fault_before[i]);
+        faults_handled = true;
+    }
     signal(SIGPIPE, SIG_IGN);
 }
 
