@@ -8,10 +8,15 @@ there, buys the best weapon of the Anvil and Hide that the gold allows (and sell
 back); from level 5 on, once it holds the war hammer, takes the ferry to the Greywold, fights
 in the Sunken Ring, trains with the wardens' captain and buys at the Hollin trading post.
 
-In the arena it declares a challenge, sees which creature accepts, and fights that one by
-name (`aa <name>`) until it falls. A creature whose armour would turn half its blows or more
-(the player reckons it from its Strength, level and weapon) is left for later. Each round is
-one game, so what was left is gone when the next round starts the program again.
+In the arena it declares a challenge and fights the creature that accepts by name
+(`aa <name>`) until it falls. A creature whose armour would turn half its blows or more (the
+player reckons it from its Strength, level and weapon) is left for later. Each round is one
+game, so what was left is gone when the next round starts the program again.
+
+A round is written out before it is played: after each challenge the player attacks, by name,
+every kind of the arena that its weapon can hurt, and only the one that came answers. An
+attack on a kind that is not there draws nothing from the random source and is not counted,
+so the round plays exactly as if the player had looked first and named the one that came.
 
 Play time: every command the player gives (a line or a single key: a challenge, an
 AutoAttack, a step, a purchase) counts SECONDS_PER_COMMAND seconds, the time to press it and
@@ -76,7 +81,6 @@ YARD_TO_RING = ["se", "n", "n", "n"]
 RING_TO_POST = ["s", "s", "s", "ne"]
 POST_TO_RING = ["sw", "n", "n", "n"]
 
-ATTACKS_PER_CHALLENGE = 30  # more than any creature needs
 CHALLENGES_PER_ROUND = 6
 BLOW_LINES = {
     "hurt": re.compile(r"You attack the .* for \d+ damages!"),
@@ -149,6 +153,7 @@ class Player:
                 shutil.copy(os.path.join(world, name), self.dir)
         self.items = items(world)
         self.creatures = creatures(world)
+        self.arena_kinds = {arena: arena_kinds(world, place) for arena, place, _, _, _ in ARENAS}
         # The best weapon the player will buy, when it keeps to one.
         self.town_weapons = TOWN_WEAPONS[: TOWN_WEAPONS.index(hold) + 1] if hold in TOWN_WEAPONS else TOWN_WEAPONS
         self.wold_weapons = [w for w in WOLD_WEAPONS if hold is None or
@@ -175,23 +180,20 @@ class Player:
     def arena(self):
         return ARENAS[1][0] if self.in_wold else ARENAS[0][0]
 
-    def run(self, commands, save=True):
-        """Plays the commands in one game, the character created or loaded first. Gives the
-        answer to each command line (its echo and the rows below it) and, when the game is
-        left and the character saved, the last screens, which show the stats sheet and the
-        items. Without saving, the script just ends and the character file stays as it was.
-        The same round played again gives the same answers: its clock seeds the random
-        source."""
-        t = 7 * (self.rounds + 1) + 997 * self.seed
+    def play(self, commands):
+        """Plays the commands in one game (the character created or loaded first, saved
+        after), counts the commands a player would give and gives the answer to each command
+        line: its echo and the rows below it."""
+        self.rounds += 1
+        t = 7 * self.rounds + 997 * self.seed
         lines = ["!time %02d:%02d:%02d" % (8 + t // 3600 % 12, t // 60 % 60, t % 60), "<Enter>"]
         if self.created:
             lines += ["2", "1<Enter>"]
         else:
             lines += ["1Tarn<Enter>", "%d<Enter>" % self.race, "%d<Enter>" % self.order]
+            self.created = True
         lines += [c.replace("*", "<KP*>") + ("" if c == "*" else "<Enter>") for c in commands]
-        status = 3 if save else 0  # the dumps of the stats sheet, the items and the title
-        if save:
-            lines += ["st<Enter>", "i<Enter>", "<Esc>", "x"]
+        lines += ["st<Enter>", "i<Enter>", "<Esc>", "x"]
         path = os.path.join(self.dir, "round.keys")
         with open(path, "w") as f:
             f.write("\n".join(lines) + "\n")
@@ -199,21 +201,16 @@ class Player:
                              check=True).stdout
         dumps = re.findall(r"--- screen \d+ \(waiting for a key\) ---\n((?:.*\n){25})"
                            r"--- cursor at column \d+, row (\d+) ---", out)
+        # The last three screens show the stats sheet, the items and the title menu.
+        status = "\n".join(text for text, _ in dumps[-3:])
         answers = []
-        for text, row in dumps[: len(dumps) - status]:
+        for text, row in dumps[:-3]:
             rows = text.split("\n")[: int(row)]
             echo = max((i for i, r in enumerate(rows) if r.startswith(" >")), default=None)
             if echo is not None:
                 answers.append((rows[echo][2:].strip(), "\n".join(rows[echo + 1:])))
-        return answers, "\n".join(text for text, _ in dumps[len(dumps) - status:])
-
-    def play(self, commands):
-        """Plays one round and counts the commands a player would give."""
-        answers, status = self.run(commands)
-        self.rounds += 1
-        self.created = True
         for echo, answer in answers:
-            # Blows at a creature that has fallen: a player would not give them.
+            # Attacks on a creature that is not there: a player would not give them.
             if "There are no monsters here." in answer or echo.startswith("aa ") and "You don't see" in answer:
                 continue
             self.commands += 1
@@ -230,6 +227,7 @@ class Player:
         if level != self.level:
             self.level = level
             self.log.append((self.seconds(), level, self.kills, self.earned))
+        return answers
 
     def count_blows(self, word, answer):
         kind = next(k for k in self.creatures if k.split()[-1] == word)
@@ -248,28 +246,16 @@ class Player:
         return max(0, spread - max(0, self.creatures[kind]["D"] - bonus)) / spread
 
     def fight(self):
-        """Challenges, sees what came, and fights it by name, or leaves it for later. What
-        came is seen by playing the round so far once more, as the player sees the screen;
-        the attacks after a creature's fall, which a player would not give, are dropped then
-        (they draw nothing from the random source, so the rest plays the same)."""
-        commands = []
-        attacks = 0  # where the attacks on the last creature begin
-        for _ in range(CHALLENGES_PER_ROUND):
-            commands.append("ch")
-            answers = self.run(commands, save=False)[0][-len(commands):]
-            assert [echo for echo, _ in answers] == commands, "the answers do not follow the commands"
-            fell = next((i for i in range(attacks, len(commands) - 1) if "lifeless" in answers[i][1]), None)
-            if fell is not None:
-                del commands[fell + 1 : -1]
-            came = re.search(r"An? (.*) accepts your challenge\.", answers[-1][1])
-            attacks = len(commands)
-            if came is None:
-                continue
-            if self.past_armour(came.group(1)) < 0.5:
+        """Challenges, and fights by name what came, or leaves it for later (see above)."""
+        kinds = [k for k in self.arena_kinds[self.arena()] if self.past_armour(k) >= 0.5]
+        attacks = []
+        for kind in kinds:
+            # Enough for nearly every fight; one that goes on is finished after the next challenge.
+            attacks += ["aa " + kind.split()[-1]] * (2 + self.creatures[kind]["H"] // 4)
+        for echo, answer in self.play((["ch"] + attacks) * CHALLENGES_PER_ROUND):
+            came = re.search(r"An? (.*) accepts your challenge\.", answer)
+            if echo == "ch" and came and came.group(1) not in kinds:
                 self.left += 1
-                continue
-            commands += ["aa " + came.group(1).split()[-1]] * ATTACKS_PER_CHALLENGE
-        self.play(commands)
 
     def ready(self):
         return self.experience >= experience_needed(self.level)
