@@ -97,7 +97,7 @@ head -1 "$doc/copyright" | grep -qxF "Format: https://www.debian.org/doc/packagi
 grep -qF " Permission is hereby granted, free of charge" "$doc/copyright" || fail "the copyright file lacks the licence text"
 grep -qxF "License: CC-BY-SA-4.0 and Expat" "$doc/copyright" || fail "the copyright file does not name the font's licence"
 for file in "$SOURCE"/world/*.MRV; do
-    cmp -s "$file" "$PREFIX/share/morvel/world/$(basename "$file")" || fail "$(basename "$file") is not installed"
+    cmp -s "$file" "$PREFIX/share/games/morvel/world/$(basename "$file")" || fail "$(basename "$file") is not installed"
 done
 
 for what in "${skipped[@]}"; do echo "skipped, without $what"; done | sort -u

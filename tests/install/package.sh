@@ -79,7 +79,7 @@ awk '$1 !~ /^d/ { print $6 }' "$WORK/contents" | sort >"$WORK/files"
         echo ./usr/bin/morvel-window
         echo ./usr/share/man/man6/morvel-window.6.gz
     fi
-    for file in "$SOURCE"/world/*.MRV; do echo "./usr/share/morvel/world/$(basename "$file")"; done
+    for file in "$SOURCE"/world/*.MRV; do echo "./usr/share/games/morvel/world/$(basename "$file")"; done
     echo ./usr/share/applications/morvel.desktop
     echo ./usr/share/icons/hicolor/scalable/apps/morvel.svg
     echo ./usr/share/icons/hicolor/48x48/apps/morvel.png
@@ -91,7 +91,7 @@ awk '$2 != "root/root" { bad = 1; print } END { exit bad }' "$WORK/contents" || 
 # Unpacked anywhere, it runs from there and finds its world there.
 dpkg-deb -x "$deb" "$WORK/unpacked" || fail "dpkg-deb -x failed"
 [ "$("$WORK/unpacked/usr/bin/morvel" --version)" = "Morvel v$version" ] || fail "the unpacked morvel --version"
-"$WORK/unpacked/usr/bin/morvel" --help | grep -qxF "  $WORK/unpacked/usr/share/morvel/world" ||
+"$WORK/unpacked/usr/bin/morvel" --help | grep -qxF "  $WORK/unpacked/usr/share/games/morvel/world" ||
     fail "the unpacked morvel's --help does not name its world"
 
 if [ "$(id -u)" != 0 ]; then
@@ -107,12 +107,12 @@ fi
 dpkg_waiting -i "$deb" >"$WORK/dpkg.log" || { cat "$WORK/dpkg.log"; fail "dpkg -i failed"; }
 installed_here=true
 [ "$(/usr/bin/morvel --version)" = "Morvel v$version" ] || fail "morvel --version"
-/usr/bin/morvel --help | grep -qxF "  /usr/share/morvel/world" || fail "morvel --help does not name /usr/share/morvel/world"
+/usr/bin/morvel --help | grep -qxF "  /usr/share/games/morvel/world" || fail "morvel --help does not name /usr/share/games/morvel/world"
 if command -v desktop-file-validate >/dev/null 2>&1; then
     desktop-file-validate /usr/share/applications/morvel.desktop || fail "the installed desktop entry is not valid"
 fi
 mkdir "$WORK/game"
-cp /usr/share/morvel/world/*.MRV "$WORK/game"/
+cp /usr/share/games/morvel/world/*.MRV "$WORK/game"/
 cat >"$WORK/create.keys" <<'KEYS'
 # A Dwarf Fighter made, one step north, saved by Esc; the program ended from the title menu.
 a
@@ -141,7 +141,7 @@ grep -qF "1: TARN.CHR" "$WORK/load.out" || fail "the saved character is not list
 grep -qF "You're in the market square of Tallowmere" "$WORK/load.out" || fail "the loaded character is not where he was left"
 # --bundled makes its copy from the installed world before it asks for a terminal.
 (cd "$WORK/game" && XDG_DATA_HOME=$WORK/xdg morvel --bundled </dev/null >/dev/null 2>&1)
-cmp -s /usr/share/morvel/world/TOWN.MRV "$WORK/xdg/morvel/velthara/TOWN.MRV" || fail "morvel --bundled made no copy of the installed world"
+cmp -s /usr/share/games/morvel/world/TOWN.MRV "$WORK/xdg/morvel/velthara/TOWN.MRV" || fail "morvel --bundled made no copy of the installed world"
 
 # Removed: nothing of it is left.
 dpkg_waiting -r morvel >"$WORK/dpkg.log" || { cat "$WORK/dpkg.log"; fail "dpkg -r failed"; }
