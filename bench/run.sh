@@ -1,23 +1,27 @@
 #!/usr/bin/env bash
-# Runs every benchmark and prints each figure beside what it must reach: idle, loading and
-# start-up, play, terminal output, key to screen, key to frame in the window. bench/README.md
-# shows a run; the `bench` target runs this, `bench-smoke` runs it with --brief (each
-# measurement once, shortly: CI keeps them alive).
-# Usage: run.sh --bin BENCH_BUILD_DIR --script MORVEL_SCRIPT --morvel MORVEL|none --world WORLD_DIR [--brief]
+# Runs every benchmark and prints each figure beside what it must reach: idle (the terminal and
+# the window), loading and start-up, play, terminal output, key to screen, key to frame in the
+# window, a window frame's cost at three sizes. bench/README.md shows a run; the `bench` target
+# runs this, `bench-smoke` runs it with --brief (each measurement once, shortly: CI keeps them
+# alive).
+# Usage: run.sh --bin BENCH_BUILD_DIR --script MORVEL_SCRIPT --morvel MORVEL|none
+#               [--window MORVEL_WINDOW --window-check WINDOW_CHECK] --world WORLD_DIR [--brief]
 set -euo pipefail
 
-bin= script= morvel=none world= brief=0
+bin= script= morvel=none window=none window_check= world= brief=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --bin) bin=$2; shift 2 ;;
     --script) script=$2; shift 2 ;;
     --morvel) morvel=$2; shift 2 ;;
+    --window) window=$2; shift 2 ;;
+    --window-check) window_check=$2; shift 2 ;;
     --world) world=$2; shift 2 ;;
     --brief) brief=1; shift ;;
     *) echo "run.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
-[ -n "$bin" ] && [ -n "$script" ] && [ -n "$world" ] || { sed -n '2,6p' "$0" >&2; exit 2; }
+[ -n "$bin" ] && [ -n "$script" ] && [ -n "$world" ] || { sed -n '2,8p' "$0" >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
 bin=$(realpath "$bin") script=$(realpath "$script") world=$(realpath "$world")
 [ "$morvel" = none ] || morvel=$(realpath "$morvel")
@@ -46,12 +50,20 @@ echo "cpu:   $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')"
 echo "linux: $(uname -r)"
 
 echo
-echo "== 1. Idle at the prompt (the real morvel under tmux)"
+echo "== 1. Idle at the prompt (the real morvel under tmux), and the window at rest (morvel-window under Xvfb)"
 if [ "$morvel" = none ] || [ ! -x "$morvel" ]; then
   echo "skipped: morvel is not built"
 else
   status=0
   "$here/../tests/perf/idle_test.sh" "$morvel" "$world" "$idle_seconds" 1 || status=$?
+  [ $status = 77 ] || [ $status = 0 ] || exit $status
+fi
+if [ "$window" = none ] || [ ! -x "$window" ]; then
+  echo "skipped: morvel-window is not built (MORVEL_WINDOW is off)"
+else
+  status=0
+  "$here/../tests/perf/window_idle_test.sh" "$window" "$script" "$window_check" "$world" "$idle_seconds" 2 ||
+    status=$?
   [ $status = 77 ] || [ $status = 0 ] || exit $status
 fi
 
@@ -115,4 +127,15 @@ elif [ $brief = 1 ]; then
   "$bin/window_key_bench" --brief "$world"
 else
   "$bin/window_key_bench" "$world"
+fi
+
+echo
+echo "== 7. One frame of the window at 720x400, 1440x800 and 4000x3000, beside a renderer's"
+if [ ! -x "$bin/window_frame_bench" ]; then
+  echo "skipped: the window host is not built (MORVEL_WINDOW is off)"
+elif [ $brief = 1 ]; then
+  "$bin/window_frame_bench" --brief
+else
+  "$bin/window_frame_bench"
+  "$bin/window_frame_bench"
 fi

@@ -29,6 +29,7 @@
 #include "host/window/window.h"
 #include "latency.h"
 #include "shell/shell.h"
+#include "xvfb.h"
 
 // Xlib last: its macros (None, Bool, Status) would reach into the headers above.
 #include <X11/XKBlib.h>
@@ -57,7 +58,7 @@ constexpr int64_t SETTLE_US = 30000;
 // ---- The programs on the display ---------------------------------------------------------
 
 // A mark line: keys taken, when the wait ends and when the cursor's blink next changes (real
-// time in ns, 0 for never), the clock's second last read, and the renderer that draws.
+// time in ns, 0 for never), the clock's second last read, and how the window is drawn (one word).
 void send_mark(int fd, const Wait& wait, int64_t wait_end, int64_t blink, const char* renderer) {
     char line[160];
     const int n =
@@ -66,16 +67,18 @@ void send_mark(int fd, const Wait& wait, int64_t wait_end, int64_t blink, const 
     write_all(fd, std::string_view(line, static_cast<size_t>(n)));
 }
 
-std::string renderer_name(SDL_Renderer* renderer) {
+// How a window is drawn: through a renderer (its name), or on its window surface.
+std::string drawing_of(SDL_Window* window) {
     SDL_RendererInfo info{};
-    if (renderer == nullptr || SDL_GetRendererInfo(renderer, &info) != 0) return "none";
-    return info.name;
+    SDL_Renderer* renderer = SDL_GetRenderer(window);
+    if (renderer == nullptr) return "surface";
+    return SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "unknown";
 }
 
-// The renderer of the game's window (the window host keeps it to itself).
+// How the game's window is drawn (the window host keeps its window to itself).
 std::string game_renderer() {
     for (Uint32 id = 1; id < 16; ++id)
-        if (SDL_Window* window = SDL_GetWindowFromID(id)) return renderer_name(SDL_GetRenderer(window));
+        if (SDL_Window* window = SDL_GetWindowFromID(id)) return drawing_of(window);
     return "none";
 }
 
@@ -100,44 +103,32 @@ std::string game_renderer() {
     morvel::run_program();
 }
 
-// The floor: a window of the game's size drawn as the window host draws (a streaming texture
-// copied to the whole window, the same renderer), one row of cells changed and one frame
+// The floor: a window of the game's size drawn as the window host draws (its window surface,
+// only the changed rectangle put on the screen), one row of cells changed and one frame
 // presented for each key press. 'T' then presents a frame at the start of each clock second
 // until the next key. A mark after each frame.
 [[noreturn]] void run_floor(int marks) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "window_key_bench: the floor has no window: %s\n", SDL_GetError());
         std::_Exit(3);
     }
     SDL_Window* window = SDL_CreateWindow("Floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WINDOW_WIDTH,
                                           WINDOW_HEIGHT, SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-    if (renderer == nullptr && window != nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    SDL_Texture* texture = renderer != nullptr
-                               ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                                   WINDOW_WIDTH, WINDOW_HEIGHT)
-                               : nullptr;
-    if (texture == nullptr) {
+    if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
         std::fprintf(stderr, "window_key_bench: the floor cannot draw: %s\n", SDL_GetError());
         std::_Exit(3);
     }
-    SDL_RenderSetLogicalSize(renderer, WINDOW_WIDTH, WINDOW_HEIGHT);
     SDL_StartTextInput();
-    const std::string name = renderer_name(renderer);
-    std::vector<uint32_t> row(static_cast<size_t>(WINDOW_WIDTH) * morvel::CELL_HEIGHT);
+    const std::string name = drawing_of(window);
     int frames = 0;
-    auto render = [&] {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-        SDL_RenderPresent(renderer);
-    };
     auto frame = [&] {
-        std::fill(row.begin(), row.end(), ++frames % 2 == 0 ? 0x000000u : 0xAAAAAAu);
-        SDL_Rect rect{0, 0, WINDOW_WIDTH, morvel::CELL_HEIGHT};
-        SDL_UpdateTexture(texture, &rect, row.data(), WINDOW_WIDTH * static_cast<int>(sizeof(uint32_t)));
-        render();
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        if (surface == nullptr) return;
+        SDL_Rect rect{0, 0, surface->w, morvel::CELL_HEIGHT};
+        const Uint8 grey = ++frames % 2 == 0 ? 0x00 : 0xAA;
+        SDL_FillRect(surface, &rect, SDL_MapRGB(surface->format, grey, grey, grey));
+        SDL_UpdateWindowSurfaceRects(window, &rect, 1);
     };
     Wait wait;
     frame();
@@ -146,7 +137,8 @@ std::string game_renderer() {
         SDL_Event event;
         if (SDL_WaitEvent(&event) == 0) continue;
         if (event.type == SDL_QUIT) std::_Exit(0);
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) render();
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
+            SDL_UpdateWindowSurface(window);
         if (event.type != SDL_KEYDOWN || event.key.repeat != 0) continue;
         if (event.key.keysym.scancode == SDL_SCANCODE_T) {
             const int64_t period = CLOCK_PERIOD_US * 1000;
@@ -397,13 +389,15 @@ bool collect_seconds(Bench& b, Program& p, int count, int skip, Series& out) {
         const size_t from = next > 0 ? p.seen[next - 1].frames : 0;
         const Mark before = p.seen[next > 0 ? next - 1 : 0];
         ++next;
-        if (m.wait.second == last_second) {
-            ++p.early;  // woke before its second began, and drew the one before again
+        // Woke before its second began and wrote the one before again: nothing to draw where
+        // the same digits stand (the window draws only changed cells), and the mark may already
+        // carry the new second, read after the clock was written. Its redraw comes later.
+        if (m.wait.second == last_second || m.frames == from) {
+            if (++p.early > 2 * count + 100) return fail(b, std::string(p.name) + "'s clock draws nothing");
             continue;
         }
         last_second = m.wait.second;
         if (++seen <= skip) continue;
-        if (m.frames == from) return fail(b, std::string(p.name) + " redrew its clock without a damage event");
         const int64_t start = m.wait.second * CLOCK_PERIOD_US * 1000;
         Mark blinks = before;
         blinks.wait_end = 0;
@@ -422,32 +416,6 @@ bool collect_seconds(Bench& b, Program& p, int count, int skip, Series& out) {
 }
 
 // ---- Starting and stopping ----------------------------------------------------------------
-
-// Starts Xvfb on a free display and sets DISPLAY; its process.
-pid_t start_xvfb(Bench& b) {
-    int fds[2];
-    if (pipe(fds) != 0) return fail(b, "no pipe for Xvfb"), -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", DISPLAY_SIZE, "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        std::_Exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    pollfd fd{fds[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&fd, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (pid < 0 || number.empty()) return fail(b, "Xvfb did not start (Debian's xvfb)"), pid;
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    return pid;
-}
 
 // Starts a program on the display with a pipe for its marks, and waits for its first.
 bool start(Bench& b, Program& p, const std::function<void(int)>& body) {
@@ -647,17 +615,11 @@ bool measure(Bench& b, const std::string& world, int rounds, int ticks, Series& 
 
 int main(int argc, char** argv) {
     Options options;
-    const char* renderer = nullptr;
-    const bool read = read_options(argc, argv, options, [&](int& i) {
-        if (std::strcmp(argv[i], "--renderer") != 0 || i + 1 >= argc) return false;
-        renderer = argv[++i];
-        return true;
-    });
-    if (!read) {
+    if (!read_options(argc, argv, options, [](int&) { return false; })) {
         std::fputs(
-            "usage: window_key_bench [--brief | --keys N] [--renderer NAME] WORLD_DIR\n"
+            "usage: window_key_bench [--brief | --keys N] WORLD_DIR\n"
             "Measures the time from a key to the frame presented by the window host, on a display of its\n"
-            "own (Xvfb), beside a floor program; NAME is an SDL renderer (opengl, software, ...).\n",
+            "own (Xvfb), beside a floor program.\n",
             stderr);
         return 2;
     }
@@ -670,7 +632,6 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::signal(SIGPIPE, SIG_IGN);
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    if (renderer != nullptr) setenv("SDL_RENDER_DRIVER", renderer, 1);
 
     Bench b;
     b.game.log = play + ".game.log";
@@ -678,16 +639,12 @@ int main(int argc, char** argv) {
     Series keyed{"floor: a frame presented for a key", {}, {}};
     Series timed{"floor: a frame at each second", {}, {}};
     GameSeries game;
-    const pid_t xvfb = start_xvfb(b);
+    const pid_t xvfb = morvel::bench::start_xvfb(DISPLAY_SIZE, b.failure);
     const bool ok = b.failure.empty() && measure(b, play, options.rounds, options.ticks, keyed, timed, game);
     end(b.game);
     end(b.floor);
     if (b.display != nullptr) XCloseDisplay(b.display);
-    if (xvfb > 0) {
-        kill(xvfb, SIGTERM);
-        int status = 0;
-        waitpid(xvfb, &status, 0);
-    }
+    morvel::bench::stop_xvfb(xvfb);
     std::filesystem::remove_all(play, error);
     if (!ok) {
         std::fprintf(stderr, "window_key_bench: %s\n", b.failure.empty() ? "the measure failed" : b.failure.c_str());
@@ -703,11 +660,14 @@ int main(int argc, char** argv) {
     std::filesystem::remove(b.floor.log, error);
     if (!ok) return 1;
 
-    std::printf("Key to frame through an X display (Xvfb %s), the window 720x400, SDL's %s renderer; times in ms\n",
-                DISPLAY_SIZE, b.floor.seen.back().renderer.c_str());
+    std::printf(
+        "Key to frame through an X display (Xvfb %s), the window 720x400, drawn on SDL's window %s; times in "
+        "ms\n",
+        DISPLAY_SIZE, b.floor.seen.back().renderer.c_str());
     print_figures(keyed, game, timed);
     std::printf(
-        "frames of each update (median): floor %zu, letter %zu, Backspace %zu, room %zu, status sheet %zu, clock %zu\n",
+        "drawings of each update (median; one for each rectangle put): floor %zu, letter %zu, Backspace %zu, room %zu, "
+        "status sheet %zu, clock %zu\n",
         median_size(keyed.sizes), median_size(game.letter.sizes), median_size(game.backspace.sizes),
         median_size(game.walk.sizes), median_size(game.stats.sizes), median_size(game.clock.sizes));
     std::printf(

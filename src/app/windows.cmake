@@ -13,11 +13,10 @@ set(resources ${CMAKE_CURRENT_BINARY_DIR}/morvel.rc)
 configure_file(${PROJECT_SOURCE_DIR}/dist/windows/morvel.rc.in ${resources} @ONLY)
 set_source_files_properties(${resources} PROPERTIES OBJECT_DEPENDS ${icon})
 
-add_executable(morvel morvel_win32_console.cpp ${resources})
-target_link_libraries(morvel PRIVATE morvel_shell morvel_console_win morvel_install morvel_version)
-add_executable(morvel-window WIN32 morvel_win32_window.cpp ${resources})
-target_link_libraries(morvel-window PRIVATE morvel_shell morvel_window_win morvel_install morvel_version)
-install(TARGETS morvel morvel-window RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The world beside the programs (the preset puts them in the folder's top, bin "."): a game
-# started with a double-click plays it, as a DOS game played the files of its own directory.
-set(MORVEL_WORLD_INSTALL_DIR .)
+morvel_program(morvel SOURCE morvel_win32_console.cpp INSTALL GAME
+  LIBRARIES morvel_shell morvel_console_win morvel_install morvel_version)
+morvel_program(morvel-window SOURCE morvel_win32_window.cpp INSTALL GAME
+  LIBRARIES morvel_shell morvel_window_win morvel_install morvel_version)
+set_target_properties(morvel-window PROPERTIES WIN32_EXECUTABLE TRUE)
+target_sources(morvel PRIVATE ${resources})
+target_sources(morvel-window PRIVATE ${resources})

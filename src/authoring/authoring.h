@@ -25,8 +25,15 @@ struct LoadedWorld {
 // The world files of a directory in the game's order (the console's directory search).
 std::vector<std::string> world_files_in(const std::string& directory);
 // Resets the tables and reads the files in order into them, as the game does; unlike the game
-// it reads on after an error so that every file's first error is known.
+// it reads on after an error so that every file's first error is known. The loader writes its
+// memory line through the console, so the program has installed a host (a quiet one).
 LoadedWorld load_for_authoring(const std::vector<std::string>& paths);
+// One file to read: its path, and the text an editor holds for it (nullptr: the file itself).
+struct WorldSource {
+    std::string path;
+    const std::string* text = nullptr;
+};
+LoadedWorld load_for_authoring(const std::vector<WorldSource>& sources);
 
 // One line of mrv-check's report. A line of 0 is a finding about a file or the whole world.
 struct Finding {
@@ -36,6 +43,12 @@ struct Finding {
     bool error = false;
     std::string text;
 };
+
+// How a finding names a record: "area 5 of map 0", "person 3", "help topic 0".
+std::string area_label(int map, int area);
+std::string record_label(const TracedBlock& block);
+// A world text as the game shows it (code page 437, written here as UTF-8; a line end as \n).
+std::string shown(Text text);
 
 std::vector<Finding> world_errors(const LoadedWorld& world);
 // The warnings about the loaded tables; `world_name` stands for findings with no file.
@@ -48,8 +61,9 @@ std::string world_counts(const LoadedWorld& world);
 std::string world_dot(const LoadedWorld& world);
 
 // A UTF-8 world file rewritten in code page 437: every character that code page 437 shows is
-// converted, a leading byte order mark dropped; refused (line and column counted in
-// characters, from 1) at the first character that has no code page 437 form or is not UTF-8.
+// converted, a leading byte order mark dropped; refused (line and column from 1, the column in
+// bytes as every place the tools give) at the first character that has no code page 437 form or
+// is not UTF-8.
 struct Cp437Conversion {
     bool ok = false;
     std::string bytes;
@@ -60,8 +74,11 @@ struct Cp437Conversion {
 };
 Cp437Conversion convert_to_cp437(const std::string& utf8);
 
-// The programs: arguments without the program name; the exit status.
-int run_mrv_check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The programs: arguments without the program name; the exit status. mrv-check --lsp runs the
+// language server its program was built with (none: --lsp is an unknown option).
+using LanguageServer = int (*)();
+int run_mrv_check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                  LanguageServer language_server = nullptr);
 int run_mrv_map(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace morvel

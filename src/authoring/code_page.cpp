@@ -10,15 +10,15 @@ Cp437Conversion convert_to_cp437(const std::string& utf8) {
     Cp437Conversion result;
     size_t at = utf8.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     int line = 1;
-    int column = 1;
+    int column = 1 + static_cast<int>(at);  // a byte order mark takes the first three columns
     while (at < utf8.size()) {
         const auto c = static_cast<unsigned char>(utf8[at]);
+        const size_t start = at;
         if (c < 0x80) {
             result.bytes += static_cast<char>(c);
             ++at;
         } else {
             uint32_t code_point = 0;
-            const size_t start = at;
             char what[64];
             if (!decode_utf8(utf8, at, code_point)) {
                 std::snprintf(what, sizeof what, "byte 0x%02X is not UTF-8 (is the file code page 437 already?)",
@@ -42,7 +42,7 @@ Cp437Conversion convert_to_cp437(const std::string& utf8) {
             ++line;
             column = 1;
         } else {
-            ++column;
+            column += static_cast<int>(at - start);  // columns count bytes, as every place of the tools does
         }
     }
     result.ok = true;

@@ -15,9 +15,10 @@ WorldIndex index_world(const LoadedWorld& world) {
     WorldIndex index;
     for (size_t f = 0; f < world.files.size(); ++f) {
         const WorldTrace& trace = world.files[f].trace;
-        for (const TracedBlock& b : trace.blocks) {
+        for (size_t i = 0; i < trace.blocks.size(); ++i) {
+            const TracedBlock& b = trace.blocks[i];
             index.blocks.try_emplace(record_key(b.letter, b.map, b.index),
-                                     Place{static_cast<int>(f), b.line, b.column});
+                                     Place{static_cast<int>(f), b.line, b.column, -1, static_cast<int>(i)});
         }
         for (size_t i = 0; i < trace.commands.size(); ++i) {
             const TracedCommand& c = trace.commands[i];

@@ -14,6 +14,7 @@ struct Place {
     int line = 0;
     int column = 0;
     int command = -1;  // for a field: the index of its command in that file's trace
+    int block = -1;    // for a record: the index of its first block in that file's trace
 };
 
 struct WorldIndex {

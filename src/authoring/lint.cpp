@@ -77,11 +77,6 @@ std::vector<const TracedForm*> forms_of(const LoadedWorld& world, const Place& f
 
 namespace {
 
-bool is_service(uint8_t type) {
-    return type == AREA_SHOP || type == AREA_TRAINING || type == AREA_TEMPLE || type == AREA_TAVERN ||
-           type == AREA_VAULT || type == AREA_RIDES;
-}
-
 // The longest line a text makes when `prefix` columns stand before its first line.
 size_t widest_line(Text text, size_t prefix) {
     size_t widest = 0;
@@ -101,7 +96,7 @@ void check_exits(Lint& lint) {
     for_each_described_area(lint.index, [&](int map, int a, const Area& area) {
         for (int slot = 0; slot < EXIT_SLOTS; ++slot) {
             const Exit& exit = area.exits[slot];
-            const bool ride = slot == 0 && area.type == AREA_RIDES;
+            const bool ride = is_ride_exit(area, slot);
             if (exit.state != EXIT_OPEN && !ride) continue;
             if (!is_described(lint.index, 'A', exit.map, exit.area) &&
                 lint.index.fields.count(field_key('A', map, a, exit_code(slot)))) {
@@ -140,8 +135,9 @@ void warn_undefined_entries(Lint& lint, const Place& place, const std::string& w
 
 void check_lists(Lint& lint) {
     for_each_described_area(lint.index, [&](int map, int a, const Area& area) {
-        if (area.type != AREA_SHOP && area.type != AREA_ARENA) return;
-        const bool shop = area.type == AREA_SHOP;
+        const RecordKind names = area_type_spec(area.type).list;
+        if (names == NAMES_NOTHING) return;
+        const bool shop = names == NAMES_ITEM;
         const Place place = field_place(lint.index, 'A', map, a, CODE_AREA_INDEX_LIST);
         const std::string what = (shop ? "the stock of " : "the challengers of ") + area_label(map, a);
         if (area.index_list != nullptr && list_written_as_text(lint, place)) {
@@ -154,22 +150,28 @@ void check_lists(Lint& lint) {
             lint.warn(block_place(lint.index, 'A', map, a),
                       "the shop of " + area_label(map, a) + " has no stock (#I): List shows \"There is crap here.\"");
         }
+        if (shop && area.index_list != nullptr && list_count(area.index_list) == 0) {
+            lint.warn(place, "the shop of " + area_label(map, a) +
+                                 " has an empty stock (*I 0): List shows an empty table, and nothing can be bought "
+                                 "or sold there");
+        }
         if (!shop && list_count(area.index_list) == 0) {
             lint.warn(block_place(lint.index, 'A', map, a),
                       "the arena of " + area_label(map, a) +
                           " has no challengers (#I): every challenge finds it too crowded");
         }
-        warn_undefined_entries(lint, place, what, shop ? "item" : "monster", shop ? 'I' : 'C', area.index_list, shop);
+        warn_undefined_entries(lint, place, what, block_what(names), names, area.index_list, shop);
     });
 }
 
 void check_services_and_persons(Lint& lint) {
     for_each_described_area(lint.index, [&](int map, int a, const Area& area) {
         const Place block = block_place(lint.index, 'A', map, a);
-        if (area.type == AREA_RIDES && !lint.index.fields.count(field_key('A', map, a, exit_code(0)))) {
+        const AreaTypeSpec& type = area_type_spec(area.type);
+        if (type.kind == PLACE_RIDES && !lint.index.fields.count(field_key('A', map, a, exit_code(0)))) {
             lint.warn(block, "the rides of " + area_label(map, a) + " have no up exit (#U): it is where a ride goes");
         }
-        if (is_service(area.type) && area.persons[0] == 0) {
+        if (type.keeper && area.persons[0] == 0) {
             lint.warn(block, "the service of " + area_label(map, a) + " has no keeper: its first person slot is empty");
         }
         const Place persons_place = field_place(lint.index, 'A', map, a, CODE_AREA_PERSONS);
@@ -206,8 +208,7 @@ void check_reachable(Lint& lint) {
         const Area& area = area_at(static_cast<uint8_t>(at / AREAS_PER_MAP), static_cast<uint8_t>(at % AREAS_PER_MAP));
         for (int slot = 0; slot < EXIT_SLOTS; ++slot) {
             const Exit& exit = area.exits[slot];
-            const bool ride = slot == 0 && area.type == AREA_RIDES;
-            if (exit.state != EXIT_OPEN && !ride) continue;
+            if (exit.state != EXIT_OPEN && !is_ride_exit(area, slot)) continue;
             const int to = exit.map * AREAS_PER_MAP + exit.area;
             if (seen.insert(to).second) queue.push_back(to);
         }
@@ -289,7 +290,7 @@ void check_widths(Lint& lint) {
             lint.warn(field_place(lint.index, 'A', map, a, CODE_AREA_NAME),
                       "the name of " + area_label(map, a) + " makes the line \"You're ...\"" + " that" + name);
         }
-        if (area.type >= AREA_ARENA) return;
+        if (is_combat_area(area.type)) return;
         size_t width = 0;
         int shown = 0;
         for (uint8_t person : area.persons) {

@@ -22,14 +22,11 @@ struct Lint {
     void warn(const Place& place, const std::string& text);
 };
 
-std::string area_label(int map, int area);
-std::string record_label(const TracedBlock& block);
 void for_each_described_area(const WorldIndex& index, const std::function<void(int, int, const Area&)>& visit);
 // "once", "twice", "3 times".
 std::string times(int count);
 // A world text as the game shows it (code page 437, written here as UTF-8), in double quotes.
 std::string quoted(Text text);
-std::string shown(Text text);
 // The value forms of the command behind a field's place, in their order.
 std::vector<const TracedForm*> forms_of(const LoadedWorld& world, const Place& field);
 

@@ -11,14 +11,23 @@ namespace morvel {
 
 namespace {
 
-const char* const CHECK_USAGE =
-    "usage: mrv-check [--strict] [DIR | FILE...]\n"
-    "       mrv-check --to-cp437 FILE...\n"
-    "Reads the world files as the game does (every *.MRV of DIR, default the current directory,\n"
-    "or the FILEs in the order given) and reports each problem with its place.\n"
-    "Exit status: 0 clean, 1 warnings under --strict, 2 errors.\n"
-    "--to-cp437 rewrites each FILE typed in UTF-8 in the game's code page 437; a file with a\n"
-    "character that code page 437 lacks is left as it was (exit status 2).\n";
+// mrv-check's usage; the lines of --lsp only where the program has the language server.
+std::string check_usage(bool language_server) {
+    std::string usage =
+        "usage: mrv-check [--strict] [DIR | FILE...]\n"
+        "       mrv-check --to-cp437 FILE...\n";
+    if (language_server) usage += "       mrv-check --lsp\n";
+    usage +=
+        "Reads the world files as the game does (every *.MRV of DIR, default the current directory,\n"
+        "or the FILEs in the order given) and reports each problem with its place (line and column\n"
+        "from 1, the column in bytes).\n"
+        "Exit status: 0 clean, 1 warnings under --strict, 2 errors.\n"
+        "--to-cp437 rewrites each FILE typed in UTF-8 in the game's code page 437; a file with a\n"
+        "character that code page 437 lacks is left as it was (exit status 2).\n";
+    if (language_server)
+        usage += "--lsp serves an editor over the Language Server Protocol on standard input and output.\n";
+    return usage;
+}
 
 const char* const MAP_USAGE =
     "usage: mrv-map [DIR | FILE...] [-o FILE]\n"
@@ -50,13 +59,14 @@ int finish(std::ostream& out, std::ostream& err, const char* program, int status
     return status;
 }
 
-int usage_error(std::ostream& err, const char* program, const std::string& problem, const char* usage) {
+int usage_error(std::ostream& err, const char* program, const std::string& problem, const std::string& usage) {
     err << program << ": " << problem << "\n" << usage;
     return 2;
 }
 
-int convert_files(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
-    if (files.empty()) return usage_error(err, "mrv-check", "--to-cp437 needs the files to convert", CHECK_USAGE);
+int convert_files(const std::vector<std::string>& files, std::ostream& out, std::ostream& err,
+                  const std::string& usage) {
+    if (files.empty()) return usage_error(err, "mrv-check", "--to-cp437 needs the files to convert", usage);
     int status = 0;
     for (const std::string& path : files) {
         const std::string name = shown_name(path);
@@ -94,29 +104,35 @@ int convert_files(const std::vector<std::string>& files, std::ostream& out, std:
 
 }  // namespace
 
-int run_mrv_check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int run_mrv_check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                  LanguageServer language_server) {
     bool strict = false;
     bool to_cp437 = false;
     std::vector<std::string> operands;
+    const std::string usage = check_usage(language_server != nullptr);
+    if (language_server != nullptr && !args.empty() && args[0] == "--lsp") {
+        // Editors may add --stdio, the one transport the server speaks.
+        if (args.size() == 1 || (args.size() == 2 && args[1] == "--stdio")) return language_server();
+        return usage_error(err, "mrv-check", "--lsp takes no operands", usage);
+    }
     for (const std::string& arg : args) {
         if (arg == "--strict") {
             strict = true;
         } else if (arg == "--to-cp437") {
             to_cp437 = true;
         } else if (arg == "--help" || arg == "-h") {
-            out << CHECK_USAGE;
+            out << usage;
             return finish(out, err, "mrv-check", 0);
         } else if (!arg.empty() && arg[0] == '-') {
-            return usage_error(err, "mrv-check", "unknown option " + shown_name(arg), CHECK_USAGE);
+            return usage_error(err, "mrv-check", "unknown option " + shown_name(arg), usage);
         } else {
             operands.push_back(arg);
         }
     }
-    if (to_cp437) return finish(out, err, "mrv-check", convert_files(operands, out, err));
+    if (to_cp437) return finish(out, err, "mrv-check", convert_files(operands, out, err, usage));
     std::string world_name, problem;
     std::vector<std::string> files;
-    if (!world_operands(operands, files, world_name, problem))
-        return usage_error(err, "mrv-check", problem, CHECK_USAGE);
+    if (!world_operands(operands, files, world_name, problem)) return usage_error(err, "mrv-check", problem, usage);
     const std::string summary_name = operands.size() == 1 ? operands[0] : world_name;
     if (files.empty()) {
         out << shown_name(world_name) << ": error: Data files not found: no *.MRV file is there\n";

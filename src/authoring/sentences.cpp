@@ -21,15 +21,34 @@ bool ends_with(const std::string& text, const char* end) {
     return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
 }
 
-// Whether adding "s" makes a wrong plural of the name: wolf, knife, pony, glass, box, topaz,
-// torch, brush, woodsman (but staff, cliff: staffs, cliffs).
+// Last words whose plural is surely not made with "s"; docs/world-format.md lists them beside the
+// rule, and changes with them.
+const char* const OTHER_PLURALS[] = {
+    "man",      "woman",     "child",     "ox",      "foot",     "tooth",     "goose",    "mouse",
+    "louse",    "wolf",      "werewolf",  "knife",   "penknife", "wife",      "midwife",  "life",
+    "leaf",     "loaf",      "thief",     "half",    "calf",     "elf",       "self",     "shelf",
+    "sheaf",    "sheep",     "deer",      "moose",   "swine",    "woodsman",  "huntsman", "swordsman",
+    "horseman", "fisherman", "ferryman",  "boatman", "watchman", "guardsman", "nobleman", "kinsman",
+    "clansman", "craftsman", "tradesman", "yeoman",  "spearman", "bowman",    "footman",  "madman",
+};
+
+// Whether adding "s" surely makes a wrong plural of the name: its last word ends in s, x, z, ch,
+// sh or a consonant and y (glass, box, topaz, torch, brush, pony), or is one whose plural is
+// not made with "s" (grey wolf, knife, woodsman). Human, shaman, chief, roof and giraffe take an
+// "s" well.
 bool plural_needs_more_than_s(const std::string& name) {
     const std::string n = lower(name);
-    if (n.empty() || ends_with(n, "ff")) return false;
-    for (const char* end : {"f", "fe", "s", "x", "z", "ch", "sh", "man"}) {
-        if (ends_with(n, end)) return true;
+    const size_t cut = n.find_last_of(" -");
+    const std::string last = cut == std::string::npos ? n : n.substr(cut + 1);
+    if (last.empty()) return false;
+    for (const char* word : OTHER_PLURALS) {
+        if (last == word) return true;
     }
-    return n.size() >= 2 && n.back() == 'y' && is_ascii_letter(n[n.size() - 2]) && !is_vowel(n[n.size() - 2]);
+    for (const char* end : {"s", "x", "z", "ch", "sh"}) {
+        if (ends_with(last, end)) return true;
+    }
+    return last.size() >= 2 && last.back() == 'y' && is_ascii_letter(last[last.size() - 2]) &&
+           !is_vowel(last[last.size() - 2]);
 }
 
 // The name with its first letter lowered, as the game writes an item inside a sentence.
@@ -45,12 +64,20 @@ void check_listed_closed_ways(Lint& lint) {
             const Exit& exit = area.exits[slot];
             if (exit.state < 2 || exit.state >= EXIT_LISTED_LIMIT) continue;
             if (!lint.index.fields.count(field_key('A', map, a, exit_code(slot)))) continue;
-            std::string text = "the way " + std::string(DIRECTIONS[slot].name) + " from " + area_label(map, a) +
-                               " has state " + std::to_string(exit.state) + ": Exits lists \"" +
-                               DIRECTIONS[slot].short_name + "\", but going " + DIRECTIONS[slot].name +
-                               " always answers \"There's no exit in that direction\"";
-            if (exit.text != nullptr) text += " and its text " + quoted(exit.text) + " is never shown";
-            text += "; state 0 with a text (*F 0 *S \"...\") refuses in its own words without being listed";
+            const std::string refused = " has state " + std::to_string(exit.state) + ": Exits lists \"" +
+                                        DIRECTIONS[slot].short_name + "\", but going " + DIRECTIONS[slot].name +
+                                        " always answers \"There's no exit in that direction\"";
+            std::string text;
+            if (is_ride_exit(area, slot)) {
+                // The ride takes this exit's destination and text whatever its state; state 0
+                // would make going up print the journey without moving the player.
+                text = "the ride of " + area_label(map, a) + " (its up exit)" + refused +
+                       "; the ride goes whatever the state, and state 200 (*F 200) keeps it off the list";
+            } else {
+                text = "the way " + std::string(DIRECTIONS[slot].name) + " from " + area_label(map, a) + refused;
+                if (exit.text != nullptr) text += " and its text " + quoted(exit.text) + " is never shown";
+                text += "; state 0 with a text (*F 0 *S \"...\") refuses in its own words without being listed";
+            }
             lint.warn(field_place(lint.index, 'A', map, a, exit_code(slot)), text);
         }
     });

@@ -1,6 +1,7 @@
 // mrv-check's warnings about the world's texts: texts typed in UTF-8, and line breaks that leave
 // a line far shorter than the window.
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <string>
 #include <string_view>
@@ -25,57 +26,37 @@ struct NamedText {
     bool talk_or_description;
 };
 
+// Columns that stand before a text's first line where the game shows it: "You're " before an
+// area's name, the speaker's heading before a talk text.
+size_t prefix_of(int code, const BlockSelection& record) {
+    if (code == CODE_AREA_NAME) return std::strlen("You're ");
+    if (code == CODE_PERSON_TALK)
+        return std::strlen("FRoM  : ") + std::strlen(text_or_empty(persons[record.person].name));
+    return 0;
+}
+
+// Every text of the described records, as the rows of their blocks read them back.
 std::vector<NamedText> world_texts(const Lint& lint) {
     std::vector<NamedText> texts;
-    const WorldIndex& ix = lint.index;
-    auto add = [&](Text text, char letter, int map, int n, int code, const std::string& label, size_t prefix,
-                   bool talk) {
-        if (text != nullptr) texts.push_back({text, field_place(ix, letter, map, n, code), label, prefix, talk});
-    };
-    for_each_described_area(ix, [&](int map, int a, const Area& area) {
-        const std::string of = " of " + area_label(map, a);
-        add(area.name, 'A', map, a, CODE_AREA_NAME, "the name" + of, 7, false);
-        add(area.description, 'A', map, a, CODE_AREA_DESCRIPTION, "the description" + of, 0, true);
-        if (area.type > AREA_ARENA) add(area.index_list, 'A', map, a, CODE_AREA_LIST, "the third text" + of, 0, true);
-        for (int slot = 0; slot < EXIT_SLOTS; ++slot) {
-            add(area.exits[slot].text, 'A', map, a, exit_code(slot),
-                "the text of the way " + std::string(DIRECTIONS[slot].name) + of, 0, false);
+    for (const auto& [key, block] : lint.index.blocks) {
+        const TracedBlock& b = lint.world.files[static_cast<size_t>(block.file)].trace.blocks[block.block];
+        const BlockSelection record = select_record(b.letter, b.map, b.index);
+        const std::string of = " of " + record_label(b);
+        for (const CommandSpec* row = world_commands_begin(); row != world_commands_end(); ++row) {
+            if (row->block != b.letter || row->text == nullptr) continue;
+            const Text text = row->text(record, row->code);
+            const FormSpec* form = find_form(*row, 'S');
+            if (text == nullptr || form == nullptr) continue;
+            texts.push_back({text, field_place(lint.index, b.letter, b.map, b.index, row->code),
+                             form_label(*row, *form) + of, prefix_of(row->code, record), form->kind == VALUE_PROSE});
         }
-    });
-    for (int p = 0; p < PERSON_COUNT; ++p) {
-        if (!is_described(ix, 'V', 0, p)) continue;
-        const std::string of = " of person " + std::to_string(p);
-        add(persons[p].name, 'V', 0, p, CODE_PERSON_NAME, "the name" + of, 0, false);
-        add(persons[p].description, 'V', 0, p, CODE_PERSON_DESCRIPTION, "the description" + of, 0, true);
-        const size_t heading = std::string("FRoM  : ").size() + std::string(text_or_empty(persons[p].name)).size();
-        add(persons[p].talk_text, 'V', 0, p, CODE_PERSON_TALK, "the talk text" + of, heading, true);
-    }
-    for (int i = 0; i < ITEM_TYPE_COUNT; ++i) {
-        if (!is_described(ix, 'I', 0, i)) continue;
-        add(item_types[i].name, 'I', 0, i, CODE_ITEM_NAME, "the name of item " + std::to_string(i), 0, false);
-        add(item_types[i].description, 'I', 0, i, CODE_ITEM_DESCRIPTION, "the description of item " + std::to_string(i),
-            0, true);
-    }
-    for (int m = 0; m < MONSTER_COUNT; ++m) {
-        if (!is_described(ix, 'C', 0, m)) continue;
-        const Monster& kind = monster_kinds[m];
-        const std::string of = " of monster " + std::to_string(m);
-        add(kind.name, 'C', 0, m, CODE_MONSTER_NAME, "the name" + of, 0, false);
-        add(kind.description, 'C', 0, m, CODE_MONSTER_DESCRIPTION, "the description" + of, 0, true);
-        add(kind.o_text, 'C', 0, m, CODE_MONSTER_O_TEXT, "the o-text" + of, 0, false);
+        if (b.letter != 'C') continue;
+        const Monster& kind = monster_kinds[b.index];  // the texts of its attack pairs
         for (int k = 0; kind.attacks != nullptr && k < kind.attack_count; ++k) {
-            add(kind.attacks[k].text, 'C', 0, m, CODE_MONSTER_ATTACKS, "an attack text" + of, 0, false);
+            if (kind.attacks[k].text == nullptr) continue;
+            texts.push_back({kind.attacks[k].text, field_place(lint.index, 'C', 0, b.index, CODE_MONSTER_ATTACKS),
+                             "an attack text" + of, 0, false});
         }
-    }
-    for (int t = 0; t < HELP_TOPIC_SLOTS; ++t) {
-        if (!is_described(ix, 'H', 0, t)) continue;
-        add(help_topics[t].keyword, 'H', 0, t, CODE_HELP_KEYWORD, "the keyword of help topic " + std::to_string(t), 0,
-            false);
-        add(help_topics[t].text, 'H', 0, t, CODE_HELP_TEXT, "the text of help topic " + std::to_string(t), 0, false);
-    }
-    for (int s = 0; s < SHOP_BLOCKS; ++s) {
-        if (is_described(ix, 'S', 0, s))
-            add(shops[s].name, 'S', 0, s, CODE_SHOP_NAME, "the name of shop " + std::to_string(s), 0, false);
     }
     return texts;
 }

@@ -1,4 +1,5 @@
-// mrv-check's warnings about numbers as they are written: those that an 8-bit field cuts down.
+// mrv-check's warnings about numbers as they are written: those that an 8-bit field cuts down,
+// found by the forms each command's row gives.
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,22 +18,10 @@ struct CommandForms {
     std::vector<const TracedForm*> forms;
 };
 
-// What an area type makes of a place, for a warning: " (a shop)".
-std::string type_meaning(unsigned type) {
-    switch (type) {
-        case AREA_SHOP: return " (a shop)";
-        case AREA_TRAINING: return " (training grounds)";
-        case AREA_TEMPLE: return " (a temple)";
-        case AREA_TAVERN: return " (a tavern)";
-        case AREA_VAULT: return " (a vault)";
-        case AREA_RIDES: return " (rides)";
-        case AREA_ARENA: return " (an arena)";
-        default: return type > AREA_ARENA ? " (a combat place)" : " (a plain place)";
-    }
-}
-
-// Warns about one number of a form that an 8-bit field keeps only the low 8 bits of.
-void warn_low8(Lint& lint, int file, const TracedForm& form, size_t number, const std::string& field) {
+// Warns about one number of a form that an 8-bit field keeps only the low 8 bits of; `meaning`
+// says what the kept value makes of the field.
+void warn_low8(Lint& lint, int file, const TracedForm& form, size_t number, const std::string& field,
+               std::string (*meaning)(unsigned) = nullptr) {
     if (number >= form.numbers.size()) return;
     const TracedNumber& n = form.numbers[number];
     if (as_written(n.value) <= 255) return;
@@ -42,8 +31,13 @@ void warn_low8(Lint& lint, int file, const TracedForm& form, size_t number, cons
                                                      : std::string("*") + form.letter + " " + value;
     const unsigned used = as_written(n.value) & 0xFF;
     std::string text = written + " is more than 255: " + field + " keeps only its low 8 bits, " + std::to_string(used);
-    if (field == "the area's type") text += type_meaning(used);
+    if (meaning != nullptr) text += meaning(used);
     lint.warn(Place{file, n.line, n.column}, text);
+}
+
+// What an area type makes of a place: " (a shop)".
+std::string place_meaning(unsigned type) {
+    return std::string(" (") + area_type_spec(static_cast<uint8_t>(type)).label + ")";
 }
 
 // The last form of one letter in a command (the one that counts), nullptr when none.
@@ -55,41 +49,57 @@ const TracedForm* last_of(const CommandForms& command, char letter) {
     return last;
 }
 
+// The form that gives a command's text or list: the last of those that set it.
+const TracedForm* value_form(const CommandSpec& row, const CommandForms& command) {
+    const TracedForm* last = nullptr;
+    for (const TracedForm* form : command.forms) {
+        const FormSpec* spec = find_form(row, form->letter);
+        if (spec != nullptr && (spec->kind == VALUE_TEXT || spec->kind == VALUE_PROSE || spec->kind == VALUE_LIST ||
+                                spec->kind == VALUE_SHARED))
+            last = form;
+    }
+    return last;
+}
+
+void check_list(Lint& lint, int file, const CommandSpec& row, const CommandForms& command, const std::string& field) {
+    const TracedForm* value = value_form(row, command);
+    if (value == nullptr || value->letter != 'I' || value->numbers.empty()) return;
+    const TracedNumber& count = value->numbers[0];
+    if (as_written(count.value) > 255) {
+        lint.warn(Place{file, count.line, count.column},
+                  "*I " + std::to_string(as_written(count.value)) + " is more than 255: " + field +
+                      " keeps only the low 8 bits as its count, " + std::to_string(as_written(count.value) & 0xFF) +
+                      ", but reads " + std::to_string(as_written(count.value)) + " numbers");
+    }
+    for (size_t i = 1; i < value->numbers.size(); ++i) warn_low8(lint, file, *value, i, field + " entry");
+}
+
+// The numbers of a command that its fields cut to 8 bits, as its row gives its forms.
 void check_command_numbers(Lint& lint, int file, const CommandForms& command) {
-    const char block = command.block->letter;
-    const int code = command.code;
-    if (block == 'A' && code == CODE_AREA_TYPE) {
-        if (const TracedForm* f = last_of(command, 'F')) warn_low8(lint, file, *f, 0, "the area's type");
-    } else if (block == 'A' && code == CODE_AREA_PERSONS) {
-        int slot = 0;
-        for (const TracedForm* form : command.forms) {
-            if (form->letter != 'V' || slot >= PERSON_SLOTS) continue;
-            warn_low8(lint, file, *form, 0, "the person slot " + std::to_string(++slot));
-        }
-    } else if (block == 'A' && (code == CODE_AREA_LIST || code == CODE_AREA_INDEX_LIST)) {
-        const TracedForm* value = nullptr;
-        for (const TracedForm* form : command.forms) {
-            if (form->letter == 'S' || form->letter == 'I' || form->letter == 'M') value = form;
-        }
-        if (value == nullptr || value->letter != 'I' || value->numbers.empty()) return;
-        const TracedNumber& count = value->numbers[0];
-        if (as_written(count.value) > 255) {
-            lint.warn(Place{file, count.line, count.column},
-                      "*I " + std::to_string(as_written(count.value)) +
-                          " is more than 255: the list keeps only the low 8 bits as its count, " +
-                          std::to_string(as_written(count.value) & 0xFF) + ", but reads " +
-                          std::to_string(as_written(count.value)) + " numbers");
-        }
-        for (size_t i = 1; i < value->numbers.size(); ++i) warn_low8(lint, file, *value, i, "the list entry");
-    } else if (block == 'A' && code >= exit_code(0) && code < exit_code(EXIT_SLOTS)) {
-        if (const TracedForm* m = last_of(command, 'M')) warn_low8(lint, file, *m, 1, "the way's destination area");
-    } else if (block == 'C' && code == CODE_MONSTER_NUMBERS) {
-        const std::pair<char, const char*> fields[] = {{'D', "the monster's armour"},
-                                                       {'L', "the monster's experience rate"},
-                                                       {'C', "the monster's *C"},
-                                                       {'F', "the monster's *F"}};
-        for (const auto& [letter, field] : fields) {
-            if (const TracedForm* f = last_of(command, letter)) warn_low8(lint, file, *f, 0, field);
+    const CommandSpec* row = command_by_code(command.code);
+    if (row == nullptr) return;
+    for (const FormSpec& spec : row->forms) {
+        if (spec.letter == 0) break;
+        const std::string field = form_label(*row, spec);
+        const TracedForm* last = last_of(command, spec.letter);
+        switch (spec.kind) {
+            case VALUE_NUMBER8:
+                if (last != nullptr)
+                    warn_low8(lint, file, *last, 0, field, command.code == CODE_AREA_TYPE ? place_meaning : nullptr);
+                break;
+            case VALUE_PERSON: {
+                int slot = 0;
+                for (const TracedForm* form : command.forms) {
+                    if (form->letter != spec.letter || slot >= PERSON_SLOTS) continue;
+                    warn_low8(lint, file, *form, 0, field + " " + std::to_string(++slot));
+                }
+                break;
+            }
+            case VALUE_LIST: check_list(lint, file, *row, command, field); break;
+            case VALUE_PLACE:
+                if (last != nullptr) warn_low8(lint, file, *last, 1, field);
+                break;
+            default: break;
         }
     }
 }

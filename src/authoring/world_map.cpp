@@ -1,5 +1,6 @@
 // mrv-map's picture: the loaded world as a Graphviz graph, a cluster per map, areas shaped and
 // coloured by type, exits as edges labelled with their direction.
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,18 +21,21 @@ struct Look {
     const char* font;
 };
 
-Look look_of(uint8_t type) {
-    switch (type) {
-        case AREA_SHOP: return {"box", "#fde28a", "black"};
-        case AREA_TRAINING: return {"hexagon", "#f6b38a", "black"};
-        case AREA_TEMPLE: return {"house", "#b9d3ee", "black"};
-        case AREA_TAVERN: return {"octagon", "#dcc6e0", "black"};
-        case AREA_VAULT: return {"cylinder", "#e8d28c", "black"};
-        case AREA_RIDES: return {"cds", "#c7e9c0", "black"};
-        case AREA_ARENA: return {"doubleoctagon", "#f4877a", "black"};
-        default: return type > AREA_ARENA ? Look{"diamond", "#b22222", "white"} : Look{"ellipse", "#ffffff", "black"};
-    }
-}
+// Each kind of place's look, in the order of PlaceKind.
+constexpr Look LOOKS[] = {
+    {"ellipse", "#ffffff", "black"},        // plain
+    {"box", "#fde28a", "black"},            // shop
+    {"hexagon", "#f6b38a", "black"},        // training grounds
+    {"house", "#b9d3ee", "black"},          // temple
+    {"octagon", "#dcc6e0", "black"},        // tavern
+    {"cylinder", "#e8d28c", "black"},       // vault
+    {"cds", "#c7e9c0", "black"},            // rides
+    {"doubleoctagon", "#f4877a", "black"},  // arena
+    {"diamond", "#b22222", "white"},        // combat place
+};
+static_assert(std::size(LOOKS) == PLACE_KIND_COUNT, "a look for every kind of place");
+
+Look look_of(uint8_t type) { return LOOKS[area_type_spec(type).kind]; }
 
 std::string node_id(int map, int area) {
     std::string id = "m";
@@ -92,7 +96,7 @@ std::string world_dot(const LoadedWorld& world) {
             for (int slot = 0; slot < EXIT_SLOTS; ++slot) {
                 if (!index.fields.count(field_key('A', map, a, exit_code(slot)))) continue;  // no file wrote it
                 const Exit& exit = area.exits[slot];
-                const bool ride = slot == 0 && area.type == AREA_RIDES;
+                const bool ride = is_ride_exit(area, slot);
                 const bool self = exit.map == map && exit.area == a;
                 const bool nowhere = exit.map == 0 && exit.area == 0;                 // where a way without *M points
                 if (!ride && exit.state != EXIT_OPEN && (self || nowhere)) continue;  // a refusal, not a way

@@ -61,6 +61,13 @@ char* finish_line(char* buffer, int16_t max, int count) {
     return buffer;
 }
 
+// Some hosts read Alt+1..5 as the character their meta makes and deliver both: the Alt key's
+// scan code with that character (or none). Where the hot keys act it is the Alt key.
+Key as_alt_key(Key key) {
+    const uint8_t scan = key_scan(key);
+    return scan >= SCAN_ALT_1 && scan <= SCAN_ALT_5 ? make_key(scan, 0) : key;
+}
+
 char* finish_with(const HotKey& hot, char* buffer, int16_t max) {
     put_text(hot.echo, WHITE);
     int i = 0;
@@ -106,6 +113,7 @@ char* read_command_line(char* buffer, int16_t max) {
     buffer[0] = '\0';
     for (;;) {
         Key key = next_key();
+        if (count == 0) key = as_alt_key(key);
         uint8_t c = key_char(key);
         const HotKey* hot = find_hot_key(key);
         if (c == 0) {

@@ -9,9 +9,9 @@
 
 namespace morvel {
 
-// Where the installed world belongs: the running program's directory, then ../share/morvel/world
-// (as installed), so that a moved prefix still finds it. Empty when the program's own path
-// cannot be read.
+// Where the installed world belongs: the running program's directory, then
+// ../share/games/morvel/world (as installed), so that a moved prefix still finds it. Empty when
+// the program's own path cannot be read.
 std::string installed_world_path();
 
 // The directory --bundled plays in: velthara in the game's data directory of the user

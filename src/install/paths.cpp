@@ -6,7 +6,7 @@
 #include "install/install.h"
 
 #ifndef MORVEL_WORLD_FROM_BIN
-#define MORVEL_WORLD_FROM_BIN "../share/morvel/world"
+#define MORVEL_WORLD_FROM_BIN "../share/games/morvel/world"
 #endif
 
 namespace morvel {

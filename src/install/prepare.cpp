@@ -27,7 +27,7 @@ bool installed_world_present(const std::string& path) {
 
 // The installed world's path as shown; where the program's own path cannot be read, the
 // place it has under any prefix.
-std::string shown_world(const std::string& world) { return world.empty() ? "share/morvel/world" : world; }
+std::string shown_world(const std::string& world) { return world.empty() ? "share/games/morvel/world" : world; }
 
 // With bundled: the player's copy made on first use and entered; the reason when that fails.
 std::string enter_bundled_world() {

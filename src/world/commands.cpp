@@ -1,6 +1,8 @@
 // The commands of the blocks, each with its code and what it stores, and the reading of one
 // command's body: its value forms collected into fresh CommandValues, then stored.
+#include <array>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -91,41 +93,100 @@ void store_help_count(const BlockSelection&, int, const CommandValues& v) {
 
 void store_shop_name(const BlockSelection& s, int, const CommandValues& v) { shops[s.shop].name = v.value; }
 
-const CommandSpec COMMANDS[] = {
-    {'A', "1", CODE_AREA_NAME, store_area_name, "name"},
-    {'A', "2", CODE_AREA_DESCRIPTION, store_area_description, "description"},
-    {'A', "3", CODE_AREA_LIST, store_area_index_list, "list or third text"},
-    {'A', "T", CODE_AREA_TYPE, store_area_type, "type"},
-    {'A', "C", CODE_AREA_PERSONS, store_area_persons, "persons"},
-    {'A', "V", CODE_AREA_PERSONS, store_area_persons, "persons"},
-    {'A', "I", CODE_AREA_INDEX_LIST, store_area_index_list, "list or third text"},
-    {'A', "U", exit_code(0), store_exit, "up exit"},
-    {'A', "SW", exit_code(1), store_exit, "southwest exit"},
-    {'A', "S", exit_code(2), store_exit, "south exit"},
-    {'A', "SE", exit_code(3), store_exit, "southeast exit"},
-    {'A', "W", exit_code(4), store_exit, "west exit"},
-    {'A', "D", exit_code(5), store_exit, "down exit"},
-    {'A', "E", exit_code(6), store_exit, "east exit"},
-    {'A', "NW", exit_code(7), store_exit, "northwest exit"},
-    {'A', "N", exit_code(8), store_exit, "north exit"},
-    {'A', "NE", exit_code(9), store_exit, "northeast exit"},
-    {'V', "1", CODE_PERSON_NAME, store_person_name, "name"},
-    {'V', "2", CODE_PERSON_DESCRIPTION, store_person_description, "description"},
-    {'V', "3", CODE_PERSON_TALK, store_person_talk, "talk text"},
-    {'V', "T", CODE_PERSON_KIND, store_person_kind, "kind"},
-    {'I', "1", CODE_ITEM_NAME, store_item_name, "name"},
-    {'I', "2", CODE_ITEM_DESCRIPTION, store_item_description, "description"},
-    {'I', "T", CODE_ITEM_NUMBERS, store_item_numbers, "kind, price and damage"},
-    {'C', "1", CODE_MONSTER_NAME, store_monster_name, "name"},
-    {'C', "2", CODE_MONSTER_DESCRIPTION, store_monster_description, "description"},
-    {'C', "A", CODE_MONSTER_ATTACKS, store_monster_attacks, "attacks"},
-    {'C', "T", CODE_MONSTER_NUMBERS, store_monster_numbers, "numbers"},
-    {'C', "O", CODE_MONSTER_O_TEXT, store_monster_o_text, "o-text"},
-    {'H', "1", CODE_HELP_KEYWORD, store_help_keyword, "keyword"},
-    {'H', "2", CODE_HELP_TEXT, store_help_text, "text"},
-    {'H', "T", CODE_HELP_COUNT, store_help_count, "help topic count"},
-    {'S', "1", CODE_SHOP_NAME, store_shop_name, "name"},
+Text area_name(const BlockSelection& s, int) { return selected_area(s).name; }
+Text area_description(const BlockSelection& s, int) { return selected_area(s).description; }
+Text area_third_text(const BlockSelection& s, int) {
+    const Area& area = selected_area(s);
+    return area_type_spec(area.type).third_text ? area.index_list : nullptr;
+}
+Text exit_text(const BlockSelection& s, int code) { return selected_area(s).exits[code - CODE_EXIT_FIRST].text; }
+Text person_name(const BlockSelection& s, int) { return persons[s.person].name; }
+Text person_description(const BlockSelection& s, int) { return persons[s.person].description; }
+Text person_talk(const BlockSelection& s, int) { return persons[s.person].talk_text; }
+Text item_name_text(const BlockSelection& s, int) { return item_types[s.item_type].name; }
+Text item_description(const BlockSelection& s, int) { return item_types[s.item_type].description; }
+Text monster_name(const BlockSelection& s, int) { return monster_kinds[s.monster].name; }
+Text monster_description(const BlockSelection& s, int) { return monster_kinds[s.monster].description; }
+Text monster_o_text(const BlockSelection& s, int) { return monster_kinds[s.monster].o_text; }
+Text help_keyword(const BlockSelection& s, int) { return help_topics[s.help_topic].keyword; }
+Text help_text(const BlockSelection& s, int) { return help_topics[s.help_topic].text; }
+Text shop_name(const BlockSelection& s, int) { return shops[s.shop].name; }
+
+// The value forms of the rows.
+constexpr FormSpec text(const char* label) { return {'S', VALUE_TEXT, NAMES_NOTHING, label}; }
+constexpr FormSpec prose(const char* label) { return {'S', VALUE_PROSE, NAMES_NOTHING, label}; }
+constexpr FormSpec shared(const char* label) { return {'M', VALUE_SHARED, NAMES_AREA, label}; }
+constexpr FormSpec number(char letter, const char* label) { return {letter, VALUE_NUMBER, NAMES_NOTHING, label}; }
+constexpr FormSpec number8(char letter, const char* label) { return {letter, VALUE_NUMBER8, NAMES_NOTHING, label}; }
+
+constexpr FormSpecs NAME = {text("the name")};
+constexpr FormSpecs DESCRIPTION = {prose("the description")};
+constexpr FormSpecs AREA_NAME = {text("the name"), shared("the name")};
+constexpr FormSpecs AREA_DESCRIPTION = {prose("the description"), shared("the description")};
+constexpr FormSpecs AREA_LIST = {prose("the third text"), FormSpec{'I', VALUE_LIST, NAMES_BY_AREA_TYPE, "the list"},
+                                 shared("the list or third text")};
+constexpr FormSpecs AREA_TYPE_NUMBER = {number8('F', "the area's type")};
+constexpr FormSpecs PERSON_SLOT = {FormSpec{'V', VALUE_PERSON, NAMES_PERSON, "the person slot"}};
+constexpr FormSpecs PERSON_KIND = {number('F', "the person's kind, which nothing reads")};
+constexpr FormSpecs ITEM_NUMBERS = {number('F', "the item's kind"), number('C', "the item's price"),
+                                    number('D', "the item's damage")};
+constexpr FormSpecs MONSTER_NUMBERS = {number('H', "the monster's hit points"),
+                                       number8('L', "the monster's experience rate"),
+                                       number8('D', "the monster's armour"),
+                                       number('O', "the monster's *O"),
+                                       number8('C', "the monster's *C"),
+                                       number8('F', "the monster's *F")};
+constexpr FormSpecs ATTACKS = {FormSpec{'A', VALUE_ATTACKS, NAMES_NOTHING, "the attacks, which nothing reads"}};
+constexpr FormSpecs EXIT_FORMS = {FormSpec{'M', VALUE_PLACE, NAMES_AREA, "the destination area of the way"},
+                                  text("the text of the way"), number('F', "the state of the way"),
+                                  number('C', "the *C of the way, which nothing reads")};
+
+// The rows of the area block before its exits, and those of the other blocks after them.
+constexpr CommandSpec AREA_COMMANDS[] = {
+    {'A', "1", CODE_AREA_NAME, store_area_name, "name", area_name, AREA_NAME},
+    {'A', "2", CODE_AREA_DESCRIPTION, store_area_description, "description", area_description, AREA_DESCRIPTION},
+    {'A', "3", CODE_AREA_LIST, store_area_index_list, "list or third text", area_third_text, AREA_LIST},
+    {'A', "T", CODE_AREA_TYPE, store_area_type, "type", nullptr, AREA_TYPE_NUMBER},
+    {'A', "C", CODE_AREA_PERSONS, store_area_persons, "persons", nullptr, PERSON_SLOT},
+    {'A', "V", CODE_AREA_PERSONS, store_area_persons, "persons", nullptr, PERSON_SLOT},
+    {'A', "I", CODE_AREA_INDEX_LIST, store_area_index_list, "list or third text", area_third_text, AREA_LIST},
 };
+constexpr CommandSpec OTHER_COMMANDS[] = {
+    {'V', "1", CODE_PERSON_NAME, store_person_name, "name", person_name, NAME},
+    {'V', "2", CODE_PERSON_DESCRIPTION, store_person_description, "description", person_description, DESCRIPTION},
+    {'V', "3", CODE_PERSON_TALK, store_person_talk, "talk text", person_talk, {prose("the talk text")}},
+    {'V', "T", CODE_PERSON_KIND, store_person_kind, "kind", nullptr, PERSON_KIND},
+    {'I', "1", CODE_ITEM_NAME, store_item_name, "name", item_name_text, NAME},
+    {'I', "2", CODE_ITEM_DESCRIPTION, store_item_description, "description", item_description, DESCRIPTION},
+    {'I', "T", CODE_ITEM_NUMBERS, store_item_numbers, "kind, price and damage", nullptr, ITEM_NUMBERS},
+    {'C', "1", CODE_MONSTER_NAME, store_monster_name, "name", monster_name, NAME},
+    {'C', "2", CODE_MONSTER_DESCRIPTION, store_monster_description, "description", monster_description, DESCRIPTION},
+    {'C', "A", CODE_MONSTER_ATTACKS, store_monster_attacks, "attacks", nullptr, ATTACKS},
+    {'C', "T", CODE_MONSTER_NUMBERS, store_monster_numbers, "numbers", nullptr, MONSTER_NUMBERS},
+    {'C', "O", CODE_MONSTER_O_TEXT, store_monster_o_text, "o-text", monster_o_text, {text("the o-text")}},
+    {'H', "1", CODE_HELP_KEYWORD, store_help_keyword, "keyword", help_keyword, {text("the keyword")}},
+    {'H', "2", CODE_HELP_TEXT, store_help_text, "text", help_text, {text("the text")}},
+    {'H', "T", CODE_HELP_COUNT, store_help_count, "help topic count", nullptr, {number('F', "the help topic count")}},
+    {'S', "1", CODE_SHOP_NAME, store_shop_name, "name", shop_name, NAME},
+};
+
+// The exit of a slot: its letters are the direction's short name.
+constexpr CommandSpec exit_command(int slot) {
+    CommandSpec row = {'A', "", exit_code(slot), store_exit, "exit", exit_text, EXIT_FORMS, slot};
+    for (int i = 0; i < 2 && DIRECTIONS[slot].short_name[i] != '\0'; ++i)
+        row.name[i] = static_cast<char>(DIRECTIONS[slot].short_name[i] - 'a' + 'A');
+    return row;
+}
+
+constexpr size_t COMMAND_COUNT = std::size(AREA_COMMANDS) + EXIT_SLOTS + std::size(OTHER_COMMANDS);
+constexpr std::array<CommandSpec, COMMAND_COUNT> COMMANDS = [] {
+    std::array<CommandSpec, COMMAND_COUNT> rows{};
+    size_t n = 0;
+    for (const CommandSpec& row : AREA_COMMANDS) rows[n++] = row;
+    for (int slot = 0; slot < EXIT_SLOTS; ++slot) rows[n++] = exit_command(slot);
+    for (const CommandSpec& row : OTHER_COMMANDS) rows[n++] = row;
+    return rows;
+}();
 
 // #3 and #I: a shop or an arena may read the text as a list.
 bool is_list_code(int code) { return code == CODE_AREA_LIST || code == CODE_AREA_INDEX_LIST; }
@@ -239,6 +300,9 @@ void note_extra_pair(WorldFile& file) {
 
 }  // namespace
 
+const CommandSpec* world_commands_begin() { return COMMANDS.data(); }
+const CommandSpec* world_commands_end() { return COMMANDS.data() + COMMANDS.size(); }
+
 const CommandSpec* find_command(char block, const char* name) {
     for (const CommandSpec& command : COMMANDS) {
         if (command.block == block && std::strcmp(command.name, name) == 0) return &command;
@@ -253,9 +317,27 @@ const CommandSpec* command_by_code(int code) {
     return nullptr;
 }
 
-const char* world_command_what(int code) {
+const FormSpec* find_form(const CommandSpec& command, char letter) {
+    for (const FormSpec& form : command.forms) {
+        if (form.letter == letter) return &form;
+    }
+    return nullptr;
+}
+
+std::string world_command_what(int code) {
     const CommandSpec* command = command_by_code(code);
-    return command != nullptr ? command->what : "";
+    if (command == nullptr) return "";
+    if (command->slot < 0) return command->what;
+    return std::string(DIRECTIONS[command->slot].name) + " " + command->what;
+}
+
+std::string form_label(const CommandSpec& command, const FormSpec& form) {
+    std::string label = form.label;
+    if (command.slot < 0) return label;
+    const std::string way = "of the way";
+    const size_t at = label.find(way);
+    if (at != std::string::npos) label.insert(at + way.size(), std::string(" ") + DIRECTIONS[command.slot].name);
+    return label;
 }
 
 int read_command_body(const BlockSelection& selection, WorldFile& file, int code) {
@@ -290,6 +372,7 @@ int read_command_body(const BlockSelection& selection, WorldFile& file, int code
         switch (form) {
             case 'S': {
                 const long length = read_quoted_text(file, text_scratch());
+                if (length == TEXT_NO_MEMORY) return no_memory_in_text(file);
                 if (length < 0) {
                     return world_fail_at(file, WORLD_BAD_VALUE, file.mark,
                                          "a quoted text is not complete before the end of the file");

@@ -8,7 +8,7 @@
 namespace morvel {
 
 void load_world() {
-    if (allocate_maps() != 0) exit_with_message("MeMoRY eRRoR");
+    if (allocate_maps() != 0) exit_with_message(world_error_message(WORLD_NO_MEMORY));
     if (find_first_file("*.MRV", ANY_ENTRY) != 0) exit_with_message("Data files not found");
     do {
         // A quit while the world loads ends the program here, before the next file.

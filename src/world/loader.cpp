@@ -1,5 +1,5 @@
 // The block parser of the world files: the top level, the blocks with their record numbers,
-// the commands inside them, and the one list of error codes with the game's messages.
+// the commands inside them, and the game's messages of the error codes.
 #include <new>
 #include <string>
 
@@ -15,16 +15,12 @@ struct ErrorSpec {
     const char* message;  // nullptr: the game says nothing
 };
 
-const ErrorSpec ERRORS[] = {
-    {WORLD_CANNOT_OPEN, "CaNNoT oPeN"},
-    {WORLD_BAD_VALUE, nullptr},
-    {WORLD_UNEXPECTED_EOF, "Unexpect EoF"},
-    {WORLD_SYNTAX, "Possible Syntax eRR"},
-    {WORLD_MAP_TOO_HIGH, "Map assignment to high"},
-    {WORLD_AREA_TOO_HIGH, "Area assignment to high"},
-    {WORLD_NO_MEMORY, "MeMoRY eRRoR"},
-    {WORLD_UNKNOWN_COMMAND, "Unknown command."},
-};
+#define MORVEL_WORLD_ERROR_ROW(name, code, message) {name, message},
+const ErrorSpec ERRORS[] = {MORVEL_WORLD_ERRORS(MORVEL_WORLD_ERROR_ROW)};
+#undef MORVEL_WORLD_ERROR_ROW
+
+// read_block's result when the file ends inside a block that may end there: the file is done.
+constexpr int BLOCK_ENDS_FILE = 1;
 
 // A block: its letter, how many records its table has, the error past the last one, and the
 // selection field its number sets.
@@ -114,7 +110,7 @@ int read_block(WorldFile& file, const BlockSpec& block, BlockSelection& selectio
         c = read_world_byte(file);
         if (c == '}') return 0;
         if (c < 0) {
-            if (block.letter != 'A') return 1;  // the file ends the block and itself
+            if (block.letter != 'A') return BLOCK_ENDS_FILE;
             return world_fail(file, WORLD_UNEXPECTED_EOF,
                               "the file ends inside the block of area " + std::to_string(n) + " opened at " +
                                   place_text(file, at) + " (no closing '}')");
@@ -126,6 +122,18 @@ int read_block(WorldFile& file, const BlockSpec& block, BlockSelection& selectio
 }
 
 }  // namespace
+
+const char* block_what(char letter) {
+    const BlockSpec* block = find_block(letter);
+    return block != nullptr ? block->what : "";
+}
+
+BlockSelection select_record(char letter, int map, int index) {
+    BlockSelection selection;
+    if (const BlockSpec* block = find_block(letter)) selection.*block->index = index;
+    if (letter == 'A') selection.map = map;
+    return selection;
+}
 
 const char* world_error_message(int code) {
     for (const ErrorSpec& error : ERRORS) {
@@ -175,7 +183,7 @@ int parse_world_stream(WorldFile& file) {
                 result = skip_comment(file, at);
             } else if (const BlockSpec* block = find_block(letter)) {
                 result = read_block(file, *block, selection);
-                if (result == 1) return WORLD_OK;
+                if (result == BLOCK_ENDS_FILE) return WORLD_OK;
             } else {
                 return world_fail(file, WORLD_UNKNOWN_COMMAND,
                                   "'@' followed by " + describe_byte(letter) +
@@ -187,6 +195,20 @@ int parse_world_stream(WorldFile& file) {
         return world_fail(file, WORLD_NO_MEMORY, "no memory is left for the file's texts");
     }
 }
+
+namespace {
+
+// What a reading ended with, for the tools.
+void report(const char* name, WorldFile& file, int code, WorldDiagnostic* where) {
+    if (where == nullptr) return;
+    where->file = name;
+    where->code = code;
+    where->line = code != 0 ? file.error_line : 0;
+    where->column = code != 0 ? file.error_column : 0;
+    where->explanation = code != 0 ? file.explanation : "";
+}
+
+}  // namespace
 
 int parse_world_file(const char* name, WorldDiagnostic* where, WorldTrace* trace) {
     WorldFile file;
@@ -201,13 +223,16 @@ int parse_world_file(const char* name, WorldDiagnostic* where, WorldTrace* trace
         }
         close_world_file(file);
     }
-    if (where != nullptr) {
-        where->file = name;
-        where->code = code;
-        where->line = code != 0 ? file.error_line : 0;
-        where->column = code != 0 ? file.error_column : 0;
-        where->explanation = code != 0 ? file.explanation : "";
-    }
+    report(name, file, code, where);
+    return code;
+}
+
+int parse_world_text(const char* name, std::string_view bytes, WorldDiagnostic* where, WorldTrace* trace) {
+    WorldFile file;
+    file.trace = trace;
+    open_world_bytes(file, bytes);
+    const int code = parse_world_stream(file);
+    report(name, file, code, where);
     return code;
 }
 

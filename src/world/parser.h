@@ -1,4 +1,4 @@
-// Pieces the world loader's files share: the table of commands, the place of an error, and the
+// Pieces the world loader's files share: letters in either case, the place of an error, and the
 // one scratch buffer for texts. Inside the world subsystem only.
 #pragma once
 
@@ -10,21 +10,6 @@
 
 namespace morvel {
 
-using StoreCommand = void (*)(const BlockSelection& selection, int code, const CommandValues& values);
-
-// One command of one block: its letters, its code, what it stores and how authors call it.
-struct CommandSpec {
-    char block;        // 'A', 'V', 'I', 'C', 'H' or 'S'
-    const char* name;  // "1", "T", "NE", ...
-    int code;
-    StoreCommand store;
-    const char* what;
-};
-
-// The command `name` of a block, nullptr when the block has none.
-const CommandSpec* find_command(char block, const char* name);
-const CommandSpec* command_by_code(int code);
-
 // Letters of blocks, commands and forms are read in either case.
 inline int fold_letter(int c) { return ascii_upper(c); }
 
@@ -35,6 +20,10 @@ int world_fail_at(WorldFile& file, int code, int64_t offset, const std::string& 
 
 // "line L, column C" of an offset, for an explanation.
 std::string place_text(WorldFile& file, int64_t offset);
+
+// The memory error of a text whose character at file.mark found no room (read_quoted_text's
+// TEXT_NO_MEMORY).
+int no_memory_in_text(WorldFile& file);
 
 // Skips a comment after its '{', opened at `opened`: 0 at the '}', -3 at the end of the file.
 int skip_comment(WorldFile& file, int64_t opened);

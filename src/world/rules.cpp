@@ -1,5 +1,7 @@
 // The three reading rules of the description language: numbers, quoted texts, attack pairs.
+#include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "world/parser.h"
@@ -12,24 +14,43 @@ namespace {
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
+bool is_kept(unsigned char c) { return c >= 0x20 || c == '\n'; }
+
 // Appends the bytes a text keeps (0x20 and above, and LF) of a run; the others are dropped.
-// Blocks without a byte to drop, nearly all of them, are copied whole.
-void append_kept_bytes(std::vector<char>& buffer, const unsigned char* from, const unsigned char* to) {
+// Blocks without a byte to drop, nearly all of them, are copied whole. The buffer grows to at
+// most `most` bytes: false when it cannot hold the run, with `unkept` at the first byte of the
+// run that found no room.
+bool append_kept_bytes(std::vector<char>& buffer, const unsigned char* from, const unsigned char* to, size_t most,
+                       const unsigned char*& unkept) {
     constexpr ptrdiff_t BLOCK = 32;
     const size_t old = buffer.size();
-    buffer.resize(old + static_cast<size_t>(to - from));
+    const size_t run = static_cast<size_t>(to - from);
+    size_t room = most - old;
+    bool grown = run <= room || static_cast<size_t>(std::count_if(from, to, is_kept)) <= room;
+    if (grown) {
+        try {
+            buffer.resize(old + run);
+        } catch (const std::bad_alloc&) {
+            grown = false;
+            room = buffer.capacity() - old;  // what the heap let it hold
+        }
+    }
+    if (!grown) {
+        for (unkept = from; unkept < to && (room != 0 || !is_kept(*unkept)); ++unkept) room -= is_kept(*unkept);
+        return false;
+    }
     char* out = buffer.data() + old;
     auto keep = [&out](const unsigned char* p, const unsigned char* stop) {
         for (; p < stop; ++p) {
             const unsigned char c = *p;
             *out = static_cast<char>(c);
-            out += (c >= 0x20) | (c == '\n');
+            out += is_kept(c);
         }
     };
     const unsigned char* p = from;
     for (; to - p >= BLOCK; p += BLOCK) {
         bool drop = false;
-        for (ptrdiff_t i = 0; i < BLOCK; ++i) drop |= (p[i] < 0x20) & (p[i] != '\n');
+        for (ptrdiff_t i = 0; i < BLOCK; ++i) drop |= !is_kept(p[i]);
         if (drop) {
             keep(p, p + BLOCK);
         } else {
@@ -39,6 +60,7 @@ void append_kept_bytes(std::vector<char>& buffer, const unsigned char* from, con
     }
     keep(p, to);
     buffer.resize(static_cast<size_t>(out - buffer.data()));
+    return true;
 }
 
 }  // namespace
@@ -97,6 +119,9 @@ long read_quoted_text(WorldFile& file, std::vector<char>& buffer) {
     }
     file.mark = world_byte_offset(file);
     buffer.clear();
+    // The characters the world's storage can still take, the NUL after them included.
+    const size_t room = world_storage_room();
+    const size_t most = room == 0 ? 0 : room - 1;
     // The text is taken from the reader's buffer a run at a time, up to the closing quote.
     for (;;) {
         if (file.next == file.end && !refill_world_file(file)) {
@@ -105,7 +130,11 @@ long read_quoted_text(WorldFile& file, std::vector<char>& buffer) {
         }
         const auto* quote =
             static_cast<const unsigned char*>(std::memchr(file.next, '"', static_cast<size_t>(file.end - file.next)));
-        append_kept_bytes(buffer, file.next, quote != nullptr ? quote : file.end);
+        const unsigned char* unkept = nullptr;
+        if (!append_kept_bytes(buffer, file.next, quote != nullptr ? quote : file.end, most, unkept)) {
+            file.mark = file.base + (unkept - file.buffer.data());
+            return TEXT_NO_MEMORY;
+        }
         if (quote != nullptr) {
             file.next = quote + 1;
             break;
@@ -118,6 +147,11 @@ long read_quoted_text(WorldFile& file, std::vector<char>& buffer) {
 
 Text store_scratch_text(long length, size_t min_size) {
     return store_copy(text_scratch().data(), static_cast<size_t>(length), min_size);
+}
+
+int no_memory_in_text(WorldFile& file) {
+    return world_fail_at(file, WORLD_NO_MEMORY, file.mark,
+                         "no memory is left for the texts: this character of the text found no room");
 }
 
 int skip_comment(WorldFile& file, int64_t opened) {
@@ -151,6 +185,7 @@ int read_attack_pair(WorldFile& file, MonsterAttack& pair) {
             pair.damage = damage;
         } else if (form == 'S') {
             const long length = read_quoted_text(file, text_scratch());
+            if (length == TEXT_NO_MEMORY) return no_memory_in_text(file);
             if (length < 0) {
                 return world_fail_at(file, WORLD_BAD_VALUE, file.mark,
                                      "the text of an attack pair is not closed before the end of the file");

@@ -2,6 +2,7 @@
 // text takes its characters and NUL and nothing more; large pieces get a chunk of their own.
 #include "world/storage.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -73,5 +74,10 @@ void free_world_storage() {
 void set_world_storage_limit(size_t bytes) { limit_bytes = bytes; }
 
 size_t world_storage_used() { return used_bytes; }
+
+size_t world_storage_room() {
+    if (limit_bytes == 0) return SIZE_MAX;
+    return used_bytes < limit_bytes ? limit_bytes - used_bytes : 0;
+}
 
 }  // namespace morvel

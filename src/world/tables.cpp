@@ -1,6 +1,7 @@
 // The world tables: the two map blocks, persons, item kinds, monster kinds, shops, help topics,
 // and the counted lists that areas hold.
 #include <cstdio>
+#include <iterator>
 #include <new>
 
 #include "console/console.h"
@@ -32,6 +33,28 @@ int16_t allocate_maps() {
 }
 
 Area& area_at(uint8_t map, uint8_t area) { return maps[map][area]; }
+
+const AreaTypeSpec AREA_TYPES[] = {
+    {0, 1, PLACE_PLAIN, "a plain place", false, NAMES_NOTHING, false},
+    {AREA_SHOP, AREA_SHOP, PLACE_SHOP, "a shop", true, NAMES_ITEM, false},
+    {AREA_TRAINING, AREA_TRAINING, PLACE_TRAINING, "training grounds", true, NAMES_NOTHING, false},
+    {AREA_TEMPLE, AREA_TEMPLE, PLACE_TEMPLE, "a temple", true, NAMES_NOTHING, false},
+    {AREA_TAVERN, AREA_TAVERN, PLACE_TAVERN, "a tavern", true, NAMES_NOTHING, false},
+    {AREA_VAULT, AREA_VAULT, PLACE_VAULT, "a vault", true, NAMES_NOTHING, false},
+    {AREA_VAULT + 1, AREA_RIDES - 1, PLACE_PLAIN, "a plain place", false, NAMES_NOTHING, false},
+    {AREA_RIDES, AREA_RIDES, PLACE_RIDES, "rides", true, NAMES_NOTHING, false},
+    {AREA_RIDES + 1, AREA_ARENA - 1, PLACE_PLAIN, "a plain place", false, NAMES_NOTHING, false},
+    {AREA_ARENA, AREA_ARENA, PLACE_ARENA, "an arena", false, NAMES_MONSTER, false},
+    {AREA_ARENA + 1, 255, PLACE_COMBAT, "a combat place", false, NAMES_NOTHING, true},
+};
+const int AREA_TYPE_ROWS = static_cast<int>(std::size(AREA_TYPES));
+
+const AreaTypeSpec& area_type_spec(uint8_t type) {
+    for (const AreaTypeSpec& row : AREA_TYPES) {
+        if (type >= row.first && type <= row.last) return row;
+    }
+    return AREA_TYPES[0];  // the rows cover every value
+}
 
 void reset_world() {
     for (Area*& block : maps) {

@@ -2,6 +2,7 @@
 // and the loader of the world description files that fills them.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -61,6 +62,47 @@ enum AreaType : uint8_t {
     AREA_ARENA = 20,
 };
 
+// The tables a number of the world can name: a block's letter.
+enum RecordKind : char {
+    NAMES_NOTHING = 0,
+    NAMES_AREA = 'A',
+    NAMES_PERSON = 'V',
+    NAMES_ITEM = 'I',
+    NAMES_MONSTER = 'C',
+    NAMES_HELP_TOPIC = 'H',
+    NAMES_SHOP = 'S',
+    NAMES_BY_AREA_TYPE = 'L',  // an area's list: what its type reads it as
+};
+
+// What an area's type makes of the place. Every value 0 to 255 falls in one row of the table of
+// area types; the rows go up in order and cover them all.
+enum PlaceKind : uint8_t {
+    PLACE_PLAIN,
+    PLACE_SHOP,
+    PLACE_TRAINING,
+    PLACE_TEMPLE,
+    PLACE_TAVERN,
+    PLACE_VAULT,
+    PLACE_RIDES,
+    PLACE_ARENA,
+    PLACE_COMBAT,
+    PLACE_KIND_COUNT,
+};
+struct AreaTypeSpec {
+    uint8_t first;  // the values of the row, first to last
+    uint8_t last;
+    PlaceKind kind;
+    const char* label;  // "a shop", as an author reads it
+    bool keeper;        // a service: its first person speaks for it
+    RecordKind list;    // what its list (#I) names, NAMES_NOTHING when it reads none
+    bool third_text;    // its #3 is shown after the description
+};
+extern const AreaTypeSpec AREA_TYPES[];
+extern const int AREA_TYPE_ROWS;
+const AreaTypeSpec& area_type_spec(uint8_t type);
+// From type 20 on a place is a combat area: Attack works, persons are neither listed nor heard.
+constexpr bool is_combat_area(uint8_t type) { return type >= AREA_ARENA; }
+
 enum ItemKind : int16_t { ITEM_WEAPON = 1, ITEM_ARMOR = 2, ITEM_DRINK = 7, ITEM_FOOD = 8 };
 
 // Texts are NUL-terminated byte strings owned by the world; nullptr is an absent text, which
@@ -93,6 +135,9 @@ struct Area {
     MonsterInstance* monsters[MONSTER_SLOTS] = {};  // made with new, owned by the slot; packed
     uint8_t floor_items[FLOOR_SLOTS] = {};          // packed
 };
+
+// In a rides area the up exit is also the ride, whatever its state.
+inline bool is_ride_exit(const Area& area, int slot) { return slot == 0 && area.type == AREA_RIDES; }
 
 struct Person {
     int16_t kind = 0;
@@ -183,19 +228,25 @@ void remove_slot(Slot slots[], int count, int slot) {
 void set_world_storage_limit(size_t bytes);
 // Bytes the world's texts and lists take now.
 size_t world_storage_used();
+// Bytes they may still take: SIZE_MAX without a cap. A text being read takes no more than this.
+size_t world_storage_room();
 
-// Loader.
-enum WorldError : int {
-    WORLD_OK = 0,
-    WORLD_CANNOT_OPEN = -1,
-    WORLD_BAD_VALUE = -2,
-    WORLD_UNEXPECTED_EOF = -3,
-    WORLD_SYNTAX = -4,
-    WORLD_MAP_TOO_HIGH = -5,
-    WORLD_AREA_TOO_HIGH = -6,
-    WORLD_NO_MEMORY = -7,
-    WORLD_UNKNOWN_COMMAND = -10,
-};
+// Loader. Its results, each with the game's message (none for 0 and -2: the loader then goes
+// on), in one list that makes both the codes and the messages.
+#define MORVEL_WORLD_ERRORS(X)                            \
+    X(WORLD_OK, 0, nullptr)                               \
+    X(WORLD_CANNOT_OPEN, -1, "CaNNoT oPeN")               \
+    X(WORLD_BAD_VALUE, -2, nullptr)                       \
+    X(WORLD_UNEXPECTED_EOF, -3, "Unexpect EoF")           \
+    X(WORLD_SYNTAX, -4, "Possible Syntax eRR")            \
+    X(WORLD_MAP_TOO_HIGH, -5, "Map assignment to high")   \
+    X(WORLD_AREA_TOO_HIGH, -6, "Area assignment to high") \
+    X(WORLD_NO_MEMORY, -7, "MeMoRY eRRoR")                \
+    X(WORLD_UNKNOWN_COMMAND, -10, "Unknown command.")
+
+#define MORVEL_WORLD_ERROR_CODE(name, code, message) name = code,
+enum WorldError : int { MORVEL_WORLD_ERRORS(MORVEL_WORLD_ERROR_CODE) };
+#undef MORVEL_WORLD_ERROR_CODE
 
 // The codes of the description language's commands, by block: A 1-19, V 21-24, I 31-34,
 // C 41-45, H 51-54, S 61. The exit of slot s has the code CODE_EXIT_FIRST + s.
@@ -228,8 +279,6 @@ constexpr int exit_code(int slot) { return CODE_EXIT_FIRST + slot; }
 
 // The game's message for an error code; nullptr for 0 and -2, which have none.
 const char* world_error_message(int code);
-// What a command code stores, as authors call it ("name", "north exit"); "" for none.
-const char* world_command_what(int code);
 
 // Where a load stopped, for the authoring tools: file, line and column (from 1) and why.
 struct WorldDiagnostic {
@@ -367,11 +416,68 @@ struct CommandValues {
     int16_t attack_count = 0;
 };
 
+// The keywords of the language: one row per command of a block, with what it stores. The loader
+// stores through the rows; the authoring tools read them for their warnings, hovers and links.
+using StoreCommand = void (*)(const BlockSelection& selection, int code, const CommandValues& values);
+// A stored text of the record a selection names, for the tools; nullptr when absent or when the
+// record does not show it (an area's list is a text only in a combat area above type 20).
+using ReadText = Text (*)(const BlockSelection& selection, int code);
+
+// What a value form of a command gives its field.
+enum ValueKind : uint8_t {
+    VALUE_TEXT,     // *S: a text shown as written (a name, a keyword, a way's text, a help text)
+    VALUE_PROSE,    // *S: paragraphs (a description, a talk text, a third text)
+    VALUE_NUMBER,   // a 16-bit number
+    VALUE_NUMBER8,  // a number whose field keeps its low 8 bits
+    VALUE_PERSON,   // *V: the next of the three person slots (8 bits each)
+    VALUE_LIST,     // *I: a count and that many 8-bit entries
+    VALUE_PLACE,    // *M: a map and an area (8 bits) to go to
+    VALUE_SHARED,   // *M: a map and an area whose field of the same name this one shares
+    VALUE_ATTACKS,  // *A: a count and that many attack pairs
+};
+struct FormSpec {
+    char letter = 0;  // 'S', 'F', ...; 0 past a command's last form
+    ValueKind kind = VALUE_TEXT;
+    RecordKind names = NAMES_NOTHING;  // the table its numbers name (for *M: the area)
+    const char* label = "";            // "the area's type", as an author reads it
+};
+constexpr int MAX_FORMS = 6;
+using FormSpecs = std::array<FormSpec, MAX_FORMS>;
+struct CommandSpec {
+    char block = 0;     // 'A', 'V', 'I', 'C', 'H' or 'S'
+    char name[3] = {};  // "1", "T", "NE", ...
+    int code = 0;
+    StoreCommand store = nullptr;
+    const char* what = "";  // the field as authors call it: "name", "exit" (of its direction)
+    ReadText text = nullptr;
+    FormSpecs forms = {};
+    int slot = -1;  // an exit's slot, -1 for the other commands
+};
+// Every row, the blocks in the order A V I C H S.
+const CommandSpec* world_commands_begin();
+const CommandSpec* world_commands_end();
+// The command `name` ("NE") of a block, nullptr when the block has none.
+const CommandSpec* find_command(char block, const char* name);
+const CommandSpec* command_by_code(int code);
+// The form of a letter that a command uses, nullptr when it reads and forgets it.
+const FormSpec* find_form(const CommandSpec& command, char letter);
+// What a command code stores, as authors call it ("name", "north exit"); "" for none.
+std::string world_command_what(int code);
+// A form's label with the command's direction for an exit ("the text of the way east").
+std::string form_label(const CommandSpec& command, const FormSpec& form);
+// A block's record as authors call it: "area", "person", "item", "monster", "help topic", "shop";
+// "" for a letter that names no block.
+const char* block_what(char letter);
+// The selection of one record: the block's own index set, the map for an area.
+BlockSelection select_record(char block, int map, int index);
+
 // The number rule: skips to the first digit, reads the run of digits into 16 bits (signed),
 // leaves the byte after them unread; 0 at the end of the file.
 int16_t read_world_number(WorldFile& file);
-// The text rule into `buffer` (which grows to fit): the length including the NUL, or -1
-// when the file ends first.
+// The text rule into `buffer` (which grows to fit): the length including the NUL, -1 when the
+// file ends first, or TEXT_NO_MEMORY when memory runs out, with file.mark at the first byte of
+// the text that found no room.
+constexpr long TEXT_NO_MEMORY = -2;
 long read_quoted_text(WorldFile& file, std::vector<char>& buffer);
 // The pair rule of *A: 0, -1 (end of the file before '{'), -2 (bad number or text) or -4.
 int read_attack_pair(WorldFile& file, MonsterAttack& pair);
@@ -381,6 +487,9 @@ int read_command_body(const BlockSelection& selection, WorldFile& file, int code
 // Reads a whole world file (or stream) into the tables. Returns the WorldError code and fills
 // `where` when given; `trace` records what the file described.
 int parse_world_file(const char* name, WorldDiagnostic* where = nullptr, WorldTrace* trace = nullptr);
+// The same for a file's bytes held in memory (an editor's unsaved text), reported under `name`.
+int parse_world_text(const char* name, std::string_view bytes, WorldDiagnostic* where = nullptr,
+                     WorldTrace* trace = nullptr);
 int parse_world_stream(WorldFile& file);
 
 // The game's loader: every *.MRV of the current directory, progress lines, "Press a key...".

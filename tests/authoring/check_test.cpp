@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "authoring/authoring.h"
+#include "authoring/tool_run.h"
 #include "world/world_support.h"
 
 namespace morvel::testing {
@@ -21,7 +21,7 @@ struct CheckRun {
 
 CheckRun check(const std::vector<std::string>& args) {
     std::ostringstream out, err;
-    const int status = run_mrv_check(args, out, err);
+    const int status = mrv_check(args, out, err);
     return {status, out.str(), err.str()};
 }
 
@@ -134,7 +134,7 @@ TEST(MrvCheckErrors, BadOperandsAreUsageErrors) {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(lines_of(run.err).at(0), c.message);
         std::ostringstream out, err;
-        EXPECT_EQ(run_mrv_map(c.args, out, err), 2);
+        EXPECT_EQ(mrv_map(c.args, out, err), 2);
         EXPECT_EQ(out.str(), "");
         EXPECT_EQ(lines_of(err.str()).at(0), "mrv-map" + std::string(c.message).substr(9));
     }
@@ -151,6 +151,13 @@ const LintCase LINTS[] = {
     {"stock-unknown-item.mrv", "Z.MRV:3:3: warning: the stock of area 2 of map 0 names item 7, which no file defines"},
     {"shop-without-stock.mrv",
      "Z.MRV:2:1: warning: the shop of area 2 of map 0 has no stock (#I): List shows \"There is crap here.\""},
+    {"shop-empty-stock.mrv",
+     "Z.MRV:3:3: warning: the shop of area 2 of map 0 has an empty stock (*I 0): List shows an empty table, and "
+     "nothing can be bought or sold there"},
+    {"ride-listed.mrv",
+     "Z.MRV:3:3: warning: the ride of area 2 of map 0 (its up exit) has state 5: Exits lists \"u\", but going up "
+     "always answers \"There's no exit in that direction\"; the ride goes whatever the state, and state 200 (*F 200) "
+     "keeps it off the list"},
     {"arena-unknown-monster.mrv",
      "Z.MRV:3:3: warning: the challengers of area 2 of map 0 name monster 5, which no file defines"},
     {"arena-empty.mrv",
@@ -195,7 +202,8 @@ const LintCase LINTS[] = {
     {"value-person-300.mrv",
      "Z.MRV:1:17: warning: *V 300 is more than 255: the person slot 1 keeps only its low 8 bits, 44"},
     {"value-exit-307.mrv",
-     "Z.MRV:1:18: warning: the area 307 of *M is more than 255: the way's destination area keeps only its low 8 bits, "
+     "Z.MRV:1:18: warning: the area 307 of *M is more than 255: the destination area of the way east keeps only its "
+     "low 8 bits, "
      "51"},
     {"value-type-257.mrv",
      "Z.MRV:1:17: warning: *F 257 is more than 255: the area's type keeps only its low 8 bits, 1 (a plain place)"},
@@ -297,8 +305,16 @@ const WorldCase EDGES[] = {
      {}},
     {"plurals that adding s gets right",
      "@I 5 { #1 { *S \"Staff\" } }\n@I 6 { #1 { *S \"Key\" } }\n@I 7 { #1 { *S \"Sword\" } }\n@I 8 { #1 { *S \"Chief's "
-     "hat\" } }\n@!\n",
+     "hat\" } }\n@I 9 { #1 { *S \"Talisman\" } }\n@I 10 { #1 { *S \"Roof\" } }\n@I 11 { #1 { *S \"Mooncalf-hide\" } }\n"
+     "@C 1 { #1 { *S \"human\" } }\n@C 2 { #1 { *S \"goblin shaman\" } }\n@C 3 { #1 { *S \"orc chief\" } }\n"
+     "@C 4 { #1 { *S \"giraffe\" } }\n@C 5 { #1 { *S \"cliff dwarf\" } }\n@!\n",
      {}},
+    {"plurals that adding s gets wrong in a monster's last word",
+     "@C 1 { #1 { *S \"wise woman\" } }\n@C 2 { #1 { *S \"half-elf\" } }\n@C 3 { #1 { *S \"cave bear cub\" } }\n@!\n",
+     {"Z.MRV:1:8: warning: the name of monster 1 \"wise woman\" takes a wrong plural, as the game adds \"s\": \"There "
+      "are two wise womans here.\"",
+      "Z.MRV:2:8: warning: the name of monster 2 \"half-elf\" takes a wrong plural, as the game adds \"s\": \"There "
+      "are two half-elfs here.\""}},
     {"plurals that adding s gets wrong",
      "@I 5 { #1 { *S \"Knife\" } }\n@I 6 { #1 { *S \"Pony\" } }\n@I 7 { #1 { *S \"Box\" } }\n"
      "@I 8 { #1 { *S \"Brush\" } }\n@I 9 { #1 { *S \"Woodsman\" } }\n@I 10 { #1 { *S \"Glass\" } }\n@!\n",

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "authoring/authoring.h"
+#include "authoring/tool_run.h"
 #include "world/world_support.h"
 
 namespace morvel::testing {
@@ -20,7 +20,7 @@ std::string read_file(const std::filesystem::path& path) {
 
 TEST(MrvMap, GuideWorldMatchesItsGoldenGraph) {
     std::ostringstream out, err;
-    EXPECT_EQ(run_mrv_map({fixture("world-guide").string()}, out, err), 0);
+    EXPECT_EQ(mrv_map({fixture("world-guide").string()}, out, err), 0);
     EXPECT_EQ(err.str(), "");
     EXPECT_EQ(out.str(), read_file(std::filesystem::path(MORVEL_SOURCE) / "tests/authoring/guide.dot"))
         << "after a deliberate change, regenerate with: mrv-map tests/fixtures/world-guide -o "
@@ -41,10 +41,10 @@ TEST(MrvMap, WritesTheGraphToAFile) {
     const std::string world = fixture("world-guide").string();
     ScratchDirectory directory;
     std::ostringstream out, err;
-    EXPECT_EQ(run_mrv_map({world, "-o", "map.dot"}, out, err), 0);
+    EXPECT_EQ(mrv_map({world, "-o", "map.dot"}, out, err), 0);
     EXPECT_EQ(out.str(), "");
     std::ostringstream expected, ignored;
-    run_mrv_map({world}, expected, ignored);
+    mrv_map({world}, expected, ignored);
     EXPECT_EQ(read_file("map.dot"), expected.str());
 }
 
@@ -54,7 +54,7 @@ TEST(MrvMap, ClosedWaysDashedRidesBoldMissingAreasShown) {
                     "@A 1 { #1 { *S \"in a\\b\" } #N { *F 5 *M 0 2 } #E { *M 0 9 } #S { *F 0 *S \"No.\" } }\n"
                     "@A 2 { #T { *F 9 } #U { *F 200 *M 1 4 } #S { *M 0 1 } }\n@M 1 @A 4 { #T { *F 30 } }\n@!\n");
     std::ostringstream out, err;
-    EXPECT_EQ(run_mrv_map({"."}, out, err), 0);
+    EXPECT_EQ(mrv_map({"."}, out, err), 0);
     const std::string dot = out.str();
     EXPECT_NE(dot.find("  m0a1 -> m0a2 [label=\"n\", style=dashed];\n"), std::string::npos) << dot;
     EXPECT_NE(dot.find("  m0a1 -> m0a9 [label=\"e\"];\n"), std::string::npos);
@@ -70,7 +70,7 @@ TEST(MrvMap, CodePage437NamesDrawnAsTheGameShowsThem) {
     ScratchDirectory directory;
     directory.write("A.MRV", "@A 1 { #1 { *S \"in the caf\x82 \xAB\" } }\n@!\n");
     std::ostringstream out, err;
-    EXPECT_EQ(run_mrv_map({"."}, out, err), 0);
+    EXPECT_EQ(mrv_map({"."}, out, err), 0);
     EXPECT_NE(out.str().find("label=\"1\\nin the caf\xC3\xA9 \xC2\xBD\""), std::string::npos) << out.str();
 }
 
@@ -82,7 +82,7 @@ TEST(MrvMap, OnlyWrittenWaysLeadToAreaZero) {
                     "@A 0 { #1 { *S \"zero\" } #N { *M 0 1 } }\n"
                     "@A 1 { #1 { *S \"one\" } #S { *M 0 0 } #E { *F 0 *S \"A wall.\" } #W { *F 5 } }\n@!\n");
     std::ostringstream out, err;
-    EXPECT_EQ(run_mrv_map({"."}, out, err), 0);
+    EXPECT_EQ(mrv_map({"."}, out, err), 0);
     const std::string dot = out.str();
     const std::string edges = dot.substr(dot.find("  }\n") + 4);
     EXPECT_EQ(edges, "  m0a0 -> m0a1 [label=\"n\"];\n  m0a1 -> m0a0 [label=\"s\"];\n}\n");
@@ -92,7 +92,7 @@ TEST(MrvMap, PictureNeedsDot) {
     const std::string world = fixture("world-guide").string();
     ScratchDirectory directory;
     std::ostringstream out, err;
-    const int status = run_mrv_map({world, "-o", "map.svg"}, out, err);
+    const int status = mrv_map({world, "-o", "map.svg"}, out, err);
     if (std::filesystem::exists("map.svg")) {
         EXPECT_EQ(status, 0);
         EXPECT_NE(read_file("map.svg").find("<svg"), std::string::npos);

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <streambuf>
 
-#include "authoring/authoring.h"
+#include "authoring/tool_run.h"
 #include "world/world_support.h"
 
 namespace morvel::testing {
@@ -24,14 +24,14 @@ std::string contents(const std::filesystem::path& path) {
 
 int check(const std::vector<std::string>& args, std::string& out) {
     std::ostringstream o, e;
-    const int status = run_mrv_check(args, o, e);
+    const int status = mrv_check(args, o, e);
     out = o.str() + e.str();
     return status;
 }
 
 int map(const std::vector<std::string>& args, std::string& err) {
     std::ostringstream o, e;
-    const int status = run_mrv_map(args, o, e);
+    const int status = mrv_map(args, o, e);
     err = e.str();
     return status;
 }
@@ -107,6 +107,23 @@ TEST(ToCp437, ByteOrderMarkDroppedLinksKeptOperandsNeeded) {
     EXPECT_EQ(out, "NOPE.MRV: error: cannot read it: No such file or directory\n");
 }
 
+// One spot of a UTF-8 file has one column, in bytes, whichever tool names it: here the dash
+// after '@' that the checker refuses as a block and the converter as a character, behind an
+// "é" of two bytes and, in the second file, a byte order mark.
+TEST(ToCp437, ColumnsCountBytesAsTheCheckersPlacesDo) {
+    ScratchDirectory directory;
+    for (const std::string bom : {"", "\xEF\xBB\xBF"}) {
+        SCOPED_TRACE(bom.empty() ? "without a byte order mark" : "with a byte order mark");
+        directory.write("A.MRV", bom + "@A 1 { #1 { *S \"\xC3\xA9\" } } @\xE2\x80\x94\n@!\n");
+        const std::string column = std::to_string(26 + bom.size());
+        std::string out;
+        EXPECT_EQ(check({"A.MRV"}, out), 2);
+        EXPECT_EQ(out.substr(0, out.find(": error")), "A.MRV:1:" + column);
+        EXPECT_EQ(check({"--to-cp437", "A.MRV"}, out), 2);
+        EXPECT_EQ(out.substr(0, out.find(": error")), "A.MRV:1:" + column);
+    }
+}
+
 // A stream whose every write fails, like a standard output on a full disk.
 class FullBuffer : public std::streambuf {
 protected:
@@ -118,11 +135,11 @@ TEST(Output, AFailingStandardOutputGivesStatus2) {
     FullBuffer full;
     std::ostream out(&full);
     std::ostringstream err;
-    EXPECT_EQ(run_mrv_check({"--strict", fixture("world-guide").string()}, out, err), 2);
+    EXPECT_EQ(mrv_check({"--strict", fixture("world-guide").string()}, out, err), 2);
     EXPECT_EQ(err.str(), "mrv-check: cannot write to standard output; the report is incomplete\n");
     std::ostream map_out(&full);
     std::ostringstream map_err;
-    EXPECT_EQ(run_mrv_map({fixture("world-guide").string()}, map_out, map_err), 2);
+    EXPECT_EQ(mrv_map({fixture("world-guide").string()}, map_out, map_err), 2);
     EXPECT_EQ(map_err.str(), "mrv-map: cannot write to standard output; the graph is incomplete\n");
 }
 
@@ -136,7 +153,7 @@ TEST(MapOutput, AWorldWithErrorsDrawsNothingAndLeavesTheOldPicture) {
     EXPECT_NE(err.find("mrv-map: the world has errors (mrv-check explains them); nothing is drawn"), std::string::npos);
     EXPECT_EQ(contents("OLD.dot"), "the old picture");
     std::ostringstream out, e;
-    EXPECT_EQ(run_mrv_map({"A.MRV"}, out, e), 2);
+    EXPECT_EQ(mrv_map({"A.MRV"}, out, e), 2);
     EXPECT_EQ(out.str(), "");  // no graph on standard output either
 }
 

@@ -17,6 +17,7 @@
 
 #include "character/character.h"
 #include "console/console.h"
+#include "explore/explore.h"
 #include "support/fake_host.h"
 #include "world/world.h"
 
@@ -78,15 +79,6 @@ std::set<Place> reachable_from(Place start) {
         for (Place next : ways_on(area_at(p.map, p.area))) todo.push_back(next);
     }
     return seen;
-}
-
-bool starts_with_nocase(const std::string& prefix, const char* text) {
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        if (text[i] == '\0') return false;
-        if (std::tolower(static_cast<unsigned char>(prefix[i])) != std::tolower(static_cast<unsigned char>(text[i])))
-            return false;
-    }
-    return true;
 }
 
 // True when `word` stands in `text` with no letter or digit right before or after it.
@@ -377,14 +369,17 @@ TEST_F(BundledWorld, HelpCoversEveryCommandAndKey) {
     for (int i = help_topic_count + 1; i < HELP_TOPIC_SLOTS; ++i)
         EXPECT_EQ(help_topics[i].keyword, nullptr) << "topic " << i << " is defined but never found";
 
-    // What Help finds for each group: the first topic whose keyword the word begins.
-    for (const char* group : {"moving", "looking", "items", "status", "shops", "services", "vault", "fighting"}) {
-        int found = 0;
-        for (int i = 1; i <= help_topic_count && found == 0; ++i)
-            if (starts_with_nocase(group, text_or_empty(help_topics[i].keyword))) found = i;
+    // What Help finds for each group: the first topic whose keyword the word begins. Magic and
+    // armour are there to say that nothing spends the one and nothing strikes the other; the
+    // game's own messages spell it "armor", so that word finds the same text.
+    for (const char* group : {"moving", "looking", "items", "status", "shops", "services", "vault", "fighting", "magic",
+                              "armour", "armor"}) {
+        int found = find_help_topic(group);
         ASSERT_NE(found, 0) << "no help for " << group;
         EXPECT_STRCASEEQ(help_topics[found].keyword, group);
     }
+    EXPECT_STREQ(text_or_empty(help_topics[find_help_topic("armor")].text),
+                 text_or_empty(help_topics[find_help_topic("armour")].text));
 
     std::string general = text_or_empty(help_topics[0].text);
     for (const char* word :
@@ -402,9 +397,7 @@ TEST_F(BundledWorld, HelpCoversEveryCommandAndKey) {
 // The help's table of experience is what training asks: "level N: X" is the experience a
 // character of level N - 1 needs to advance.
 TEST_F(BundledWorld, HelpTellsTheExperienceTrainingAsks) {
-    int topic = 0;
-    for (int i = 1; i <= help_topic_count && topic == 0; ++i)
-        if (starts_with_nocase("training", text_or_empty(help_topics[i].keyword))) topic = i;
+    int topic = find_help_topic("training");
     ASSERT_NE(topic, 0) << "no help for training";
     std::string text = text_or_empty(help_topics[topic].text);
     std::regex pair("level (\\d+): ([\\d,]+)");

@@ -23,6 +23,12 @@ constexpr Key BACKSPACE = make_key(0x0E, 8);
 constexpr Key ESC = make_key(0x01, 27);
 constexpr Key TAB = make_key(0x0F, 9);
 constexpr Key CURSOR_UP = make_key(0x48, 0xE0);
+// Alt+1, Alt+2, Alt+3 and Alt+5 as a host delivers the terminal's 8-bit meta: the Alt key's scan
+// code with the character the meta makes (plus-minus, superscript two, none, micro).
+constexpr Key META_1 = make_key(0x78, 0xF1);
+constexpr Key META_2 = make_key(0x79, 0xFD);
+constexpr Key META_3 = make_key(0x7A, 0);
+constexpr Key META_5 = make_key(0x7C, 0xE6);
 
 class LineEntry : public ::testing::Test {
 protected:
@@ -121,6 +127,11 @@ TEST_F(LineEntry, ReadTextRules) {
          "*-/"},
         {"keypad enter ends the line", 8, {'o', 'k', KP_ENTER}, "ok", "ok"},
         {"empty line", 8, {ENTER}, "", ""},
+        {"meta keys type their characters",
+         8,
+         {META_1, 'T', META_3, META_2, META_5, ENTER},
+         "\xF1T\xFD\xE6",
+         "\xF1T\xFD\xE6"},
     };
     for (const Case& c : cases) {
         set_up_game_screen(host_);
@@ -179,6 +190,10 @@ TEST_F(LineEntry, HotKeysOnAnEmptyLine) {
         {make_key(0x7A, 0), "Experience", "EP"},
         {make_key(0x7B, 0), "Equipment", "Eq"},
         {make_key(0x7C, 0), "Stats", "ST"},
+        {META_1, "Exits", "EX"},
+        {META_2, "Health", "HE"},
+        {META_3, "Experience", "EP"},
+        {META_5, "Stats", "ST"},
         {make_key(0x37, '*'), "AutoAttack", "AA"},
         {make_key(0x4A, '-'), "Challenge", "Ch"},
         {make_key(0xE0, '/'), "Look", "L"},
@@ -229,6 +244,12 @@ TEST_F(LineEntry, CommandLineRules) {
         {"hot key replaces text past max", 4, {'a', 'b', 'c', 'd', 'e', make_key(0x37, '*')}, "AA", "AutoAttack"},
         {"keypad enter", 160, {'n', KP_ENTER}, "n", "n"},
         {"empty line", 160, {ENTER}, "", ""},
+        {"meta keys after typing are their characters",
+         160,
+         {'x', META_1, META_3, META_2, ENTER},
+         "x\xF1\xFD",
+         "x\xF1\xFD"},
+        {"meta key after erasing acts", 160, {'x', BACKSPACE, META_5}, "ST", "Stats"},
     };
     for (const Case& c : cases) {
         set_up_game_screen(host_);

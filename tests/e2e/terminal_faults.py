@@ -78,6 +78,15 @@ class SizedGame(Game):
         return termios.tcgetattr(self.fd)[0]
 
 
+def settings_given_back(fd):
+    """True when the terminal's settings (seen from its other side) are those of a new one."""
+    master, slave = os.openpty()
+    fresh = termios.tcgetattr(slave)
+    os.close(master)
+    os.close(slave)
+    return termios.tcgetattr(fd)[:4] == fresh[:4]
+
+
 def fresh_play(world):
     play = tempfile.mkdtemp(prefix="morvel-faults.")
     PLAYS.append(play)

@@ -250,6 +250,16 @@ TEST_F(HeadlessRun, LeaveBeforeTextModeIsPlainOutput) {
     EXPECT_EQ(out_.str(), "LoaDiNG: BAD.MRV\nCaNNoT oPeN\n");
 }
 
+// A world file's name may hold escape sequences: the loader's lines show every control
+// character as its code page 437 glyph, as the game's screen does, and the message at the end too.
+TEST_F(HeadlessRun, PlainOutputShowsControlCharactersAsGlyphs) {
+    TestHost host({}, out_, false);
+    install_host(&host);
+    host.write_plain("LoaDiNG: A\x1b]0;x\x07\x1b[2J\r\tB.MRV\n");
+    EXPECT_THROW(host.leave("Morvel v0.5\xE1"), RunEnded);
+    EXPECT_EQ(out_.str(), "LoaDiNG: A\u2190]0;x\u2022\u2190[2J\u266A\tB.MRV\nMorvel v0.5\u00DF\n");
+}
+
 TEST_F(HeadlessRun, AttributesWhenAsked) {
     TestHost host(script_of("k\n"), out_, true);
     install_host(&host);

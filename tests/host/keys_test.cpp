@@ -84,9 +84,19 @@ TEST(KeyDecoder, PlainBytes) {
              "a",
              {"ignored", "1E61"}},
             {"UTF-8 cut short at the end", "\xe2\x82", {"ignored"}},
+            // The 8-bit meta of tmux, screen and mlterm: Alt+1..5 with the character it makes.
+            {"meta Alt+1: plus-minus", "\xc2\xb1", {"78F1"}},
+            {"meta Alt+2: superscript two", "\xc2\xb2", {"79FD"}},
+            {"meta Alt+3: no character", "\xc2\xb3", {"7A00"}},
+            {"meta Alt+4: no character", "\xc2\xb4", {"7B00"}},
+            {"meta Alt+5: micro", "\xc2\xb5", {"7CE6"}},
+            {"not a meta digit: pilcrow", "\xc2\xb6", {"ignored"}},
+            {"not a meta digit: degree", "\xc2\xb0", {"00F8"}},
         },
         false);
     EXPECT_EQ(decode_all("\xc3\xa9", false, false), (Events{"ignored", "ignored"})) << "no UTF-8: high bytes dropped";
+    EXPECT_EQ(decode_all("\xb1\xb3\xb5\xb6", false, false), (Events{"7800", "7A00", "7C00", "ignored"}))
+        << "no UTF-8: the meta's Alt kept, its character unknown";
 }
 
 TEST(KeyDecoder, EscapeAndAlt) {

@@ -1,5 +1,6 @@
 // The raster: known cells to the pixels a VGA card showed for them (font, ninth column,
-// palette, blinking, cursor) and the redraw of only the rows that changed.
+// palette, blinking, cursor), the redraw of only the cells that changed, and the picture scaled
+// into a window of any size.
 #include "host/raster/raster.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +218,162 @@ TEST(Raster, OnlyDirtyRowsAreDrawnAgain) {
     raster_redraw(r, s, BOTH_SHOWN_MS + 3);
     EXPECT_EQ(pixel(r, 4, 7 * CELL_HEIGHT + 8), PC_PALETTE[12]);
     for (int row = 0; row < SCREEN_ROWS; ++row) EXPECT_TRUE(r.drawn_rows[row]) << "row " << row;
+}
+
+// The columns each row's last update drew, as "row:first-last" for the rows drawn.
+std::vector<std::string> drawn(const Raster& r) {
+    std::vector<std::string> out;
+    for (int row = 0; row < SCREEN_ROWS; ++row) {
+        const ColumnSpan& span = r.drawn_columns[row];
+        EXPECT_EQ(r.drawn_rows[row], span.first <= span.last) << "row " << row;
+        if (span.first <= span.last)
+            out.push_back(std::to_string(row) + ":" + std::to_string(span.first) + "-" + std::to_string(span.last));
+    }
+    return out;
+}
+
+TEST(Raster, OnlyTheCellsThatChangeAreDrawn) {
+    Screen s = blank_screen();
+    s.cells[3][5] = {0xDB, 0x8C};  // blinking
+    s.cells[3][70] = {0xDB, 0x8C};
+    s.cursor_x = 10;
+    s.cursor_y = 6;
+    Raster r;
+    raster_update(r, s, BOTH_SHOWN_MS);
+    EXPECT_EQ(drawn(r).size(), 25u) << "the first update draws every row";
+    for (bool& d : s.dirty) d = false;
+
+    // The clock's second: one digit of the status row changes, the rest of the row is marked too.
+    s.cells[24][76] = {'7', 0x30};
+    s.dirty[24] = true;
+    raster_update(r, s, BOTH_SHOWN_MS + 1);
+    EXPECT_EQ(drawn(r), std::vector<std::string>{"24:76-76"});
+    EXPECT_EQ(pixel(r, 76 * CELL_WIDTH + 4, 24 * CELL_HEIGHT + 15), PC_PALETTE[3]);
+
+    // A row marked whose cells are all as drawn draws nothing.
+    raster_update(r, s, BOTH_SHOWN_MS + 2);
+    EXPECT_TRUE(drawn(r).empty());
+    s.dirty[24] = false;
+
+    // The cursor's blink draws its cell alone, and so does its move: the cell left and the one
+    // entered.
+    raster_update(r, s, CURSOR_HIDDEN_MS);
+    EXPECT_EQ(drawn(r), std::vector<std::string>{"6:10-10"});
+    s.cursor_x = 12;
+    raster_update(r, s, CURSOR_HIDDEN_MS + 1);
+    EXPECT_TRUE(drawn(r).empty()) << "hidden: moving it changes no dot";
+    raster_update(r, s, TEXT_HIDDEN_MS);
+    EXPECT_EQ(drawn(r), (std::vector<std::string>{"3:5-70", "6:12-12"}))
+        << "the blinking cells' phase and the cursor shown again";
+    EXPECT_EQ(pixel(r, 5 * CELL_WIDTH + 4, 3 * CELL_HEIGHT + 8), PC_PALETTE[0]);
+    EXPECT_EQ(pixel(r, 30 * CELL_WIDTH + 4, 3 * CELL_HEIGHT + 8), PC_PALETTE[0]);
+    EXPECT_EQ(pixel(r, 12 * CELL_WIDTH + 4, 6 * CELL_HEIGHT + 13), PC_PALETTE[7]);
+}
+
+TEST(Raster, PlacesThePictureWholeOrFillingWithBars) {
+    struct Case {
+        int width, height;
+        Placement whole, filling;
+    };
+    const Case cases[] = {
+        {720, 400, {0, 0, 720, 400}, {0, 0, 720, 400}},
+        {1440, 800, {0, 0, 1440, 800}, {0, 0, 1440, 800}},
+        {1500, 850, {30, 25, 1440, 800}, {0, 8, 1500, 833}},
+        {4000, 3000, {200, 500, 3600, 2000}, {0, 389, 4000, 2222}},
+        {1600, 1000, {80, 100, 1440, 800}, {0, 56, 1600, 888}},
+        {1920, 1080, {240, 140, 1440, 800}, {0, 7, 1920, 1066}},
+        {800, 1800, {40, 700, 720, 400}, {0, 678, 800, 444}},  // tall: bars above and below
+        {2000, 400, {640, 0, 720, 400}, {640, 0, 720, 400}},   // wide: bars at the sides
+        {360, 200, {0, 0, 360, 200}, {0, 0, 360, 200}},        // smaller than the picture: its shape
+        {700, 500, {0, 56, 700, 388}, {0, 56, 700, 388}},
+        {0, 0, {0, 0, 0, 0}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        for (bool whole : {true, false}) {
+            Placement p = whole ? place_whole(c.width, c.height) : place_filling(c.width, c.height);
+            const Placement& want = whole ? c.whole : c.filling;
+            EXPECT_EQ((std::vector<int>{p.x, p.y, p.width, p.height}),
+                      (std::vector<int>{want.x, want.y, want.width, want.height}))
+                << c.width << "x" << c.height << (whole ? " whole" : " filling");
+        }
+    }
+}
+
+// Every window pixel of the placement has the colour of its nearest dot, and the cells' window
+// rectangles hold exactly the pixels whose dots are theirs.
+TEST(Raster, ScalesEveryPixelFromItsNearestDot) {
+    Screen s = blank_screen();
+    for (int row = 0; row < SCREEN_ROWS; ++row)
+        for (int column = 0; column < SCREEN_COLUMNS; ++column)
+            s.cells[row][column] = {static_cast<uint8_t>('A' + (row + column) % 26),
+                                    static_cast<uint8_t>(1 + column % 15)};
+    Raster r;
+    raster_redraw(r, s, CURSOR_HIDDEN_MS);
+    for (Placement p :
+         {place_whole(1500, 850), place_filling(1024, 768), place_filling(1000, 555), place_whole(500, 300)}) {
+        SCOPED_TRACE(std::to_string(p.width) + "x" + std::to_string(p.height));
+        int width = p.x + p.width + 3, height = p.y + p.height + 2;
+        std::vector<uint32_t> window(static_cast<size_t>(width) * height, 0x123456);
+        scale_into(r, make_scaler(p), p, window.data() + static_cast<size_t>(p.y) * width + p.x, width);
+        int wrong = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                bool in = x >= p.x && x < p.x + p.width && y >= p.y && y < p.y + p.height;
+                uint32_t want = 0x123456;
+                if (in) {
+                    int dot = (x - p.x) * RASTER_WIDTH / p.width, line = (y - p.y) * RASTER_HEIGHT / p.height;
+                    want = pixel(r, dot, line);
+                }
+                wrong += window[static_cast<size_t>(y) * width + x] != want;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "pixels not of their nearest dot (or written outside the picture)";
+        for (int row : {0, 11, 24}) {
+            for (int column : {0, 1, 40, 79}) {
+                PixelRect cell = cells_in_window(p, row, column, column);
+                auto dot_column = [&](int x) { return (x - p.x) * RASTER_WIDTH / p.width / CELL_WIDTH; };
+                auto dot_row = [&](int y) { return (y - p.y) * RASTER_HEIGHT / p.height / CELL_HEIGHT; };
+                EXPECT_EQ(dot_column(cell.x), column);
+                EXPECT_EQ(dot_column(cell.x + cell.width - 1), column);
+                if (column > 0) {
+                    EXPECT_EQ(dot_column(cell.x - 1), column - 1);
+                }
+                if (column < 79) {
+                    EXPECT_EQ(dot_column(cell.x + cell.width), column + 1);
+                }
+                EXPECT_EQ(dot_row(cell.y), row);
+                EXPECT_EQ(dot_row(cell.y + cell.height - 1), row);
+                if (row < 24) {
+                    EXPECT_EQ(dot_row(cell.y + cell.height), row + 1);
+                }
+            }
+        }
+    }
+}
+
+TEST(Raster, DrawnAreasAreTheChangedCellsJoinedDownwards) {
+    Screen s = blank_screen();
+    s.cursor_x = -1;  // no cursor
+    Raster r;
+    raster_update(r, s, BOTH_SHOWN_MS);
+    for (bool& d : s.dirty) d = false;
+    Placement twice{30, 25, 1440, 800};
+    std::vector<PixelRect> all = drawn_areas(r, twice);
+    ASSERT_EQ(all.size(), 1u) << "every row alike: one rectangle";
+    EXPECT_EQ((std::vector<int>{all[0].x, all[0].y, all[0].width, all[0].height}),
+              (std::vector<int>{30, 25, 1440, 800}));
+
+    for (int row : {2, 3, 4}) s.cells[row][10] = s.cells[row][12] = {'x', 0x07};
+    s.cells[9][0] = {'y', 0x07};
+    for (int row : {2, 3, 4, 9}) s.dirty[row] = true;
+    raster_update(r, s, BOTH_SHOWN_MS + 1);
+    std::vector<PixelRect> areas = drawn_areas(r, twice);
+    ASSERT_EQ(areas.size(), 2u);
+    EXPECT_EQ((std::vector<int>{areas[0].x, areas[0].y, areas[0].width, areas[0].height}),
+              (std::vector<int>{30 + 10 * 18, 25 + 2 * 32, 3 * 18, 3 * 32}))
+        << "columns 10 to 12 of rows 2 to 4";
+    EXPECT_EQ((std::vector<int>{areas[1].x, areas[1].y, areas[1].width, areas[1].height}),
+              (std::vector<int>{30, 25 + 9 * 32, 18, 32}));
 }
 
 TEST(Raster, EveryCodeOfTheCodePageHasItsGlyph) {

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "console/console.h"
 #include "host/terminal/glyphs.h"
@@ -49,6 +51,30 @@ TEST_F(KeyReaderTest, LoneEscIsEscAfterTheShortWait) {
     EXPECT_GE(elapsed_ms(start), keys::ESCAPE_WAIT_MS - 10);
     EXPECT_LT(elapsed_ms(start), 300) << "Esc must not wait for the whole timeout";
     EXPECT_EQ(reader.take_key(), KEY_ESC);
+}
+
+// An ESC is Alt only with what came close behind it, however late both are decoded: the
+// reader's own moment of each read counts, not the moment the bytes are looked at.
+TEST_F(KeyReaderTest, EscAndADigitThatCameLaterAreTwoKeys) {
+    struct Case {
+        int gap_ms;
+        std::vector<uint16_t> keys;
+    } cases[] = {
+        {0, {0x7900}},             // Alt+2
+        {120, {KEY_ESC, 0x0332}},  // Esc, then the digit 2
+    };
+    for (const Case& c : cases) {
+        KeyReader reader(input[0]);
+        send("\x1b");
+        reader.pump(0, -1);
+        EXPECT_FALSE(reader.has_key()) << c.gap_ms;
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.gap_ms));
+        send("2");
+        reader.pump(0, -1);
+        std::vector<uint16_t> got;
+        while (reader.has_key()) got.push_back(reader.take_key());
+        EXPECT_EQ(got, c.keys) << c.gap_ms << " ms apart";
+    }
 }
 
 TEST_F(KeyReaderTest, SequenceSplitAcrossReadsIsOneKey) {

@@ -11,7 +11,7 @@ source "$(dirname "$0")/../e2e/lib.sh" "$BUILD" "$2"
 
 PREFIX=$WORK/prefix
 cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log" 2>&1 || { cat "$WORK/install.log"; fail "cmake --install failed"; }
-INSTALLED_WORLD=$PREFIX/share/morvel/world
+INSTALLED_WORLD=$PREFIX/share/games/morvel/world
 HOME_DIR=$WORK/home
 XDG_DIR=$WORK/xdg
 COPY=$XDG_DIR/morvel/velthara
@@ -106,7 +106,7 @@ mkdir "$WORK/links"
 ln -s "$WORK/moved/bin/morvel" "$WORK/links/morvel"
 for program in "$WORK/moved/bin/morvel" "$WORK/links/morvel"; do
     help=$(HOME=$HOME_DIR XDG_DATA_HOME=$XDG_DIR "$program" --help) || fail "--help failed"
-    grep -qxF "  $WORK/moved/share/morvel/world" <<<"$help" || fail "--help of $program does not name the moved world: $help"
+    grep -qxF "  $WORK/moved/share/games/morvel/world" <<<"$help" || fail "--help of $program does not name the moved world: $help"
     grep -qF "not there" <<<"$help" && fail "--help of $program says the world is not there"
     grep -qxF "  $COPY" <<<"$help" || fail "--help does not name the player's directory"
 done
@@ -115,7 +115,7 @@ start_installed "$WORK/links/morvel" --bundled
 to_title
 keys x
 wait_ended 5
-cmp -s "$WORK/moved/share/morvel/world/HELP.MRV" "$XDG_DIR/morvel/velthara/HELP.MRV" || fail "the moved world was not copied"
+cmp -s "$WORK/moved/share/games/morvel/world/HELP.MRV" "$XDG_DIR/morvel/velthara/HELP.MRV" || fail "the moved world was not copied"
 
 # 6. A copy that cannot be made: one line on the error output, status 1, nothing half made.
 #    Without a terminal the game itself would not start; these end before it.
@@ -135,7 +135,7 @@ expect_refusal "a file as XDG_DATA_HOME" "cannot make the directory $WORK/a-file
     env XDG_DATA_HOME="$WORK/a-file" "$WORK/moved/bin/morvel" --bundled
 # A write that fails half way: a file-size limit that the first world file (in name order)
 # keeps to and a later one does not.
-sizes=$(cd "$WORK/moved/share/morvel/world" && LC_ALL=C stat -c '%n %s' *.MRV | LC_ALL=C sort)
+sizes=$(cd "$WORK/moved/share/games/morvel/world" && LC_ALL=C stat -c '%n %s' *.MRV | LC_ALL=C sort)
 limit_kb=$(( ($(head -1 <<<"$sizes" | cut -d' ' -f2) + 1023) / 1024 ))
 too_large=$(awk -v limit=$((limit_kb * 1024)) '$2 > limit { print $1; exit }' <<<"$sizes")
 [ -n "$too_large" ] || fail "no world file is larger than the first one's ${limit_kb} KiB"
@@ -145,7 +145,7 @@ expect_refusal "a write failing half way" "cannot write $WORK/full/morvel/.velth
 # An installation without its world.
 mkdir -p "$WORK/lonely/bin"
 cp "$WORK/moved/bin/morvel" "$WORK/lonely/bin/"
-expect_refusal "no installed world" "cannot read the installed world $WORK/lonely/share/morvel/world: no such file or directory" \
+expect_refusal "no installed world" "cannot read the installed world $WORK/lonely/share/games/morvel/world: no such file or directory" \
     env XDG_DATA_HOME="$WORK/xdg-lonely" "$WORK/lonely/bin/morvel" --bundled
 [ ! -e "$WORK/xdg-lonely" ] || fail "a directory was made without a world to copy"
 "$WORK/lonely/bin/morvel" --help | grep -qF "(not there" || fail "--help does not say the world is missing"

@@ -231,7 +231,8 @@ TEST(BundledPlayPath, XdgDataHomeWhenAbsoluteElseTheHomeDirectory) {
 
 TEST(InstalledWorldPath, IsBesideTheRunningProgram) {
     const fs::path program = fs::read_symlink("/proc/self/exe");
-    EXPECT_EQ(installed_world_path(), (program.parent_path().parent_path() / "share" / "morvel" / "world").string());
+    EXPECT_EQ(installed_world_path(),
+              (program.parent_path().parent_path() / "share" / "games" / "morvel" / "world").string());
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ wait_ended() {
 
 # As the menu starts it: the copy is made before the window opens, and is played.
 start_window --bundled
-for f in "$PREFIX"/share/morvel/world/*.MRV; do
+for f in "$PREFIX"/share/games/morvel/world/*.MRV; do
     cmp -s "$f" "$COPY/$(basename "$f")" || fail "the copy of $(basename "$f") differs"
 done
 xdotool key Return
@@ -80,6 +80,6 @@ kill -0 "$GAME_PID" 2>/dev/null || fail "the window did not wait with the loader
 xdotool key Return
 wait_ended
 [ "$STATUS" = 0 ] || fail "status $STATUS after the missing world"
-[ "$(tail -2 "$WORK/game.log")" = "Data files not found"$'\n'"The bundled world is in $PREFIX/share/morvel/world: play it with morvel-window --bundled" ] ||
+[ "$(tail -2 "$WORK/game.log")" = "Data files not found"$'\n'"The bundled world is in $PREFIX/share/games/morvel/world: play it with morvel-window --bundled" ] ||
     fail "not the message and the hint"
 echo "PASS"

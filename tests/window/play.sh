@@ -15,29 +15,15 @@ SCRIPT=$(realpath "$2")
 CHECK=$(realpath "$3")
 WORLD=$(realpath "$4")
 
-for tool in Xvfb xdotool import; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed (Debian packages xvfb, xdotool, imagemagick)"
-        exit 77
-    fi
-done
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+need_tools "xvfb, xdotool, imagemagick" Xvfb xdotool import
 
 # Under the sanitizers: a buffer D-Bus keeps to the end is not a leak of ours.
 export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/morvel-window.XXXXXX")
-mkdir -p "$WORK/play" "$WORK/headless"
-cp "$WORLD"/*.MRV "$WORK/play"/
-cp "$WORLD"/*.MRV "$WORK/headless"/
-source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
-trap stop_window_test EXIT
-
-fail() {
-    echo "FAIL: $*"
-    [ -f "$WORK/game.log" ] && { echo "--- morvel-window said ---"; cat "$WORK/game.log"; }
-    if [ -n "${KEEP_FAILED:-}" ]; then cp -r "$WORK" "$KEEP_FAILED" && echo "kept in $KEEP_FAILED"; fi
-    exit 1
-}
+make_window_work morvel-window "$WORLD"
+RECORDER_PID=
+trap '[ -n "$RECORDER_PID" ] && kill "$RECORDER_PID" 2>/dev/null; stop_window_test' EXIT
 
 # A display of our own.
 start_xvfb
@@ -50,24 +36,15 @@ start_game() {  # the directory, then extra environment
     focus_game_window
 }
 
-# Waits until two screenshots a moment apart agree (the game has used up its keys), leaving it in
-# $1; the cursor blinks, so shots are taken at the same blink phase.
-settled_shot() {
-    local previous="" now
-    for ((i = 0; i < 40; i++)); do
-        import -window "$WIN" -depth 8 "ppm:$1" 2>/dev/null || fail "no screenshot"
-        now=$(md5sum <"$1")
-        [ "$now" = "$previous" ] && return 0
-        previous=$now
-        sleep 0.457  # four blink periods of the cursor
-    done
-    fail "the window never settled"
-}
-
-# The keys, typed into the window, and the same keys as a headless script.
-start_game "$WORK/play" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/audio.raw"
-read -r width height < <(xdotool getwindowgeometry "$WIN" | awk '/Geometry/ { split($2, g, "x"); print g[1], g[2] }')
-[ "$width" = 720 ] && [ "$height" = 400 ] || fail "the window is ${width}x$height, not 720x400 on a 1024x768 display"
+# The keys, typed into the window, and the same keys as a headless script. The game opens its
+# sound device for a tone and closes it after a quiet while, and the disk driver starts its file
+# afresh at each opening: the file is a pipe, read to its end by one reader that keeps it all.
+mkfifo "$WORK/audio.pipe"
+cat "$WORK/audio.pipe" >"$WORK/audio.raw" &
+RECORDER_PID=$!
+exec 7>"$WORK/audio.pipe"  # held open until the game has ended, so the reader reads on
+start_game "$WORK/play" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/audio.pipe"
+[ "$(window_size)" = 720x400 ] || fail "the window is $(window_size), not 720x400 on a 1024x768 display"
 xdotool key Return
 sleep 0.3
 xdotool type --delay 40 1
@@ -118,13 +95,11 @@ area=$(od -An -tu1 -j104 -N1 "$WORK/play/TARN.CHR" | tr -d ' ')
 # The beeps of the title key, the name, the race and the order: 200 Hz 30 ms, 400 Hz 20 ms,
 # 300 Hz 30 ms each, as the speaker played them.
 xdotool type --delay 40 x
-for ((i = 0; i < 100; i++)); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$GAME_PID" 2>/dev/null && fail "X at the title did not end the program"
-wait "$GAME_PID"
-status=$?
-GAME_PID=
-[ "$status" = 0 ] || fail "morvel-window ended with status $status"
+game_ends_after "X at the title"
 grep -q "Morvel v0.5ß" "$WORK/game.log" || fail "no closing banner on the standard output"
+exec 7>&-
+wait "$RECORDER_PID"
+RECORDER_PID=
 "$CHECK" tones "$WORK/audio.raw" >"$WORK/tones" || fail "the recording cannot be read"
 notes=$(wc -l <"$WORK/tones")
 [ "$notes" -ge 12 ] || { cat "$WORK/tones"; fail "$notes notes recorded, not the 4 beeps of 3"; }
@@ -139,7 +114,7 @@ awk 'NR <= 12 {
 # Ends the game started last by `how` (a command); it must end with status 0 having saved a
 # move of the character made with the keypad key `step`.
 load_step_and_end() {
-    local step=$1 how=$2 before after status
+    local step=$1 how=$2 before after
     before=$(od -An -tu1 -j104 -N1 "$WORK/play/TARN.CHR" | tr -d ' ')
     start_game "$WORK/play" SDL_AUDIODRIVER=no-such-driver  # no audio device: silent, goes on
     xdotool key Return
@@ -153,12 +128,7 @@ load_step_and_end() {
     sleep 1
     settled_shot "$WORK/walked.ppm"
     $how
-    for ((i = 0; i < 100; i++)); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$GAME_PID" 2>/dev/null && fail "$how did not end the program"
-    wait "$GAME_PID"
-    status=$?
-    GAME_PID=
-    [ "$status" = 0 ] || fail "morvel-window ended with status $status after $how"
+    game_ends_after "$how"
     after=$(od -An -tu1 -j104 -N1 "$WORK/play/TARN.CHR" | tr -d ' ')
     [ "$after" != "$before" ] || fail "$how did not save the step (still area $before)"
 }
@@ -176,11 +146,6 @@ start_game "$WORK/empty" SDL_AUDIODRIVER=no-such-driver
 sleep 1
 kill -0 "$GAME_PID" 2>/dev/null || fail "the window did not wait with the loader's message"
 xdotool key Return
-for ((i = 0; i < 50; i++)); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$GAME_PID" 2>/dev/null && fail "a key did not end the program after the loader's message"
-wait "$GAME_PID"
-status=$?
-GAME_PID=
-[ "$status" = 0 ] || fail "morvel-window ended with status $status after the loader's message"
+game_ends_after "a key after the loader's message"
 grep -q "Data files not found" "$WORK/game.log" || fail "the loader's message is not on the standard output"
 echo "PASS: window play, picture, character file, tones, close, hang-up and the loader's message"

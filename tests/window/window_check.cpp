@@ -1,15 +1,26 @@
 // window-check: what the end-to-end test of morvel-window compares its window and speaker with.
 //   window-check picture DUMP OUT.ppm         the last screen of a morvel-script --attrs dump
 //                                             through the raster, as a PPM image
-//   window-check compare DUMP SHOT.ppm DIFF.ppm
-//                                             the screenshot against that picture, leaving out
-//                                             the cursor's cell (it blinks) and the clock (real
-//                                             time in the window); exit 1 when they differ
+//   window-check compare DUMP SHOT.ppm DIFF.ppm [whole|filling] [clock]
+//                                             the screenshot of a window of any size against
+//                                             that picture scaled as the window places it (the
+//                                             largest whole multiple, or filling the screen for
+//                                             full screen) with black bars, leaving out the
+//                                             cursor's cell (it blinks) and the clock (real time
+//                                             in the window); with `clock`, the clock's cells
+//                                             must show a clock (black on cyan); exit 1 when
+//                                             they differ
+//   window-check clock-ran SHOT1.ppm SHOT2.ppm [whole|filling]
+//                                             the clock's cells differ between two screenshots
 //   window-check tones RAW                    the notes of a recording (16-bit, one channel,
 //                                             44100 Hz), one "HZ MS" line each
 //   window-check close WINDOW                 asks the X window to close, as a window manager's
 //                                             close button does (WM_DELETE_WINDOW)
+//   window-check wm                           waits up to five seconds for a window manager on
+//                                             the display (_NET_SUPPORTING_WM_CHECK on the root)
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cmath>
@@ -150,36 +161,68 @@ int picture(const char* dump_path, const char* out_path) {
     return write_ppm(out_path, raster.pixels, RASTER_WIDTH, RASTER_HEIGHT) ? 0 : 2;
 }
 
-int compare(const char* dump_path, const char* shot_path, const char* diff_path) {
+// The picture's place in a screenshot of a window of that size.
+bool place(const char* how, int width, int height, morvel::Placement& placement) {
+    if (std::strcmp(how, "whole") == 0) {
+        placement = morvel::place_whole(width, height);
+    } else if (std::strcmp(how, "filling") == 0) {
+        placement = morvel::place_filling(width, height);
+    } else {
+        std::fprintf(stderr, "window-check: the picture is placed whole or filling, not %s\n", how);
+        return false;
+    }
+    return true;
+}
+
+bool inside(const morvel::PixelRect& r, int x, int y) {
+    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+}
+
+morvel::PixelRect clock_cells(const morvel::Placement& placement) {
+    return morvel::cells_in_window(placement, morvel::STATUS_ROW, morvel::CLOCK_COLUMN, morvel::CLOCK_COLUMN + 8);
+}
+
+bool read_shot(const char* path, std::vector<uint32_t>& shot, int& width, int& height) {
+    if (read_ppm(path, shot, width, height)) return true;
+    std::fprintf(stderr, "window-check: %s is not a PPM image of 8-bit channels\n", path);
+    return false;
+}
+
+int compare(const char* dump_path, const char* shot_path, const char* diff_path, const char* how, bool clock_wanted) {
     morvel::Raster raster;
     morvel::Screen s;
     if (!load_picture(dump_path, raster, s)) return 2;
     std::vector<uint32_t> shot;
     int width = 0, height = 0;
-    if (!read_ppm(shot_path, shot, width, height)) {
-        std::fprintf(stderr, "window-check: %s is not a PPM image of 8-bit channels\n", shot_path);
-        return 2;
-    }
-    if (width != RASTER_WIDTH || height != RASTER_HEIGHT) {
-        std::fprintf(stderr, "window-check: the screenshot is %dx%d, not %dx%d\n", width, height, RASTER_WIDTH,
-                     RASTER_HEIGHT);
-        return 1;
-    }
+    if (!read_shot(shot_path, shot, width, height)) return 2;
+    morvel::Placement placement;
+    if (!place(how, width, height, placement)) return 2;
+    std::printf("the picture is %dx%d at (%d, %d) in the window of %dx%d\n", placement.width, placement.height,
+                placement.x, placement.y, width, height);
+    // The window as it should be: black, and the picture scaled into its place.
+    std::vector<uint32_t> expected(shot.size(), 0);
+    morvel::scale_into(raster, morvel::make_scaler(placement), placement,
+                       expected.data() + static_cast<size_t>(placement.y) * width + placement.x, width);
+    morvel::PixelRect cursor = morvel::cells_in_window(placement, s.cursor_y, s.cursor_x, s.cursor_x);
+    morvel::PixelRect clock = clock_cells(placement);
     std::vector<uint32_t> diff(shot.size(), 0);
     int differing = 0, first_x = -1, first_y = -1;
-    for (int y = 0; y < RASTER_HEIGHT; ++y) {
-        for (int x = 0; x < RASTER_WIDTH; ++x) {
-            int column = x / CELL_WIDTH, row = y / CELL_HEIGHT;
-            bool cursor = column == s.cursor_x && row == s.cursor_y;
-            bool clock =
-                row == morvel::STATUS_ROW && column >= morvel::CLOCK_COLUMN && column < morvel::CLOCK_COLUMN + 9;
-            size_t i = static_cast<size_t>(y) * RASTER_WIDTH + x;
-            if (cursor || clock) {
+    long clock_ink = 0, clock_paper = 0, clock_other = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            size_t i = static_cast<size_t>(y) * width + x;
+            if (inside(clock, x, y)) {
+                diff[i] = 0x000040;
+                uint32_t p = shot[i];
+                (p == morvel::PC_PALETTE[0] ? clock_ink : p == morvel::PC_PALETTE[3] ? clock_paper : clock_other)++;
+                continue;
+            }
+            if (inside(cursor, x, y)) {
                 diff[i] = 0x000040;
                 continue;
             }
-            if (shot[i] == raster.pixels[i]) {
-                diff[i] = (raster.pixels[i] >> 2) & 0x3F3F3F;
+            if (shot[i] == expected[i]) {
+                diff[i] = (expected[i] >> 2) & 0x3F3F3F;
                 continue;
             }
             diff[i] = 0xFF0000;
@@ -189,15 +232,44 @@ int compare(const char* dump_path, const char* shot_path, const char* diff_path)
             }
         }
     }
-    write_ppm(diff_path, diff, RASTER_WIDTH, RASTER_HEIGHT);
-    if (differing == 0) {
-        std::puts("the window shows the headless screen, pixel for pixel");
-        return 0;
+    write_ppm(diff_path, diff, width, height);
+    if (differing != 0) {
+        size_t first = static_cast<size_t>(first_y) * width + first_x;
+        bool in_picture = inside(placement, first_x, first_y);
+        int column = in_picture ? (first_x - placement.x) * RASTER_WIDTH / placement.width / CELL_WIDTH : -1;
+        int row = in_picture ? (first_y - placement.y) * RASTER_HEIGHT / placement.height / CELL_HEIGHT : -1;
+        std::printf("%d pixels differ, the first at (%d, %d) in cell (%d, %d): window %06X, expected %06X; see %s\n",
+                    differing, first_x, first_y, column, row, shot[first], expected[first], diff_path);
+        return 1;
     }
-    std::printf("%d pixels differ, the first at (%d, %d) in cell (%d, %d): window %06X, raster %06X; see %s\n",
-                differing, first_x, first_y, first_x / CELL_WIDTH, first_y / CELL_HEIGHT,
-                shot[static_cast<size_t>(first_y) * RASTER_WIDTH + first_x],
-                raster.pixels[static_cast<size_t>(first_y) * RASTER_WIDTH + first_x], diff_path);
+    if (clock_wanted && (clock_ink == 0 || clock_paper == 0 || clock_other != 0)) {
+        std::printf("no clock in its cells: %ld black, %ld cyan and %ld other pixels\n", clock_ink, clock_paper,
+                    clock_other);
+        return 1;
+    }
+    std::puts(clock_wanted ? "the window shows the headless screen, pixel for pixel, and the clock"
+                           : "the window shows the headless screen, pixel for pixel");
+    return 0;
+}
+
+int clock_ran(const char* first_path, const char* second_path, const char* how) {
+    std::vector<uint32_t> first, second;
+    int width = 0, height = 0, width2 = 0, height2 = 0;
+    if (!read_shot(first_path, first, width, height) || !read_shot(second_path, second, width2, height2)) return 2;
+    morvel::Placement placement;
+    if (!place(how, width, height, placement)) return 2;
+    if (width != width2 || height != height2) {
+        std::printf("the screenshots are %dx%d and %dx%d\n", width, height, width2, height2);
+        return 1;
+    }
+    morvel::PixelRect clock = clock_cells(placement);
+    for (int y = clock.y; y < clock.y + clock.height; ++y)
+        for (int x = clock.x; x < clock.x + clock.width; ++x)
+            if (first[static_cast<size_t>(y) * width + x] != second[static_cast<size_t>(y) * width + x]) {
+                std::puts("the clock ran");
+                return 0;
+            }
+    std::puts("the clock stood still between the two screenshots");
     return 1;
 }
 
@@ -259,14 +331,54 @@ int close_window(const char* id_text) {
     return sent != 0 ? 0 : 1;
 }
 
+int wait_for_window_manager() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fputs("window-check: no X display\n", stderr);
+        return 2;
+    }
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    bool found = false;
+    for (int tries = 0; tries < 50 && !found; ++tries) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, left = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
+                               &count, &left, &data) == Success &&
+            count == 1)
+            found = true;
+        if (data != nullptr) XFree(data);
+        if (!found) usleep(100000);
+    }
+    XCloseDisplay(display);
+    if (!found) std::puts("no window manager came on the display");
+    return found ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "picture") == 0) return picture(argv[2], argv[3]);
-    if (argc == 5 && std::strcmp(argv[1], "compare") == 0) return compare(argv[2], argv[3], argv[4]);
+    if (argc >= 5 && argc <= 7 && std::strcmp(argv[1], "compare") == 0) {
+        const char* how = "whole";
+        bool clock = false;
+        for (int i = 5; i < argc; ++i) {
+            if (std::strcmp(argv[i], "clock") == 0)
+                clock = true;
+            else
+                how = argv[i];
+        }
+        return compare(argv[2], argv[3], argv[4], how, clock);
+    }
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "clock-ran") == 0)
+        return clock_ran(argv[2], argv[3], argc == 5 ? argv[4] : "whole");
     if (argc == 3 && std::strcmp(argv[1], "tones") == 0) return tones(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "close") == 0) return close_window(argv[2]);
-    std::fputs("usage: window-check picture DUMP OUT.ppm | compare DUMP SHOT.ppm DIFF.ppm | tones RAW | close WINDOW\n",
-               stderr);
+    if (argc == 2 && std::strcmp(argv[1], "wm") == 0) return wait_for_window_manager();
+    std::fputs(
+        "usage: window-check picture DUMP OUT.ppm | compare DUMP SHOT.ppm DIFF.ppm [whole|filling] [clock] |\n"
+        "       clock-ran SHOT1.ppm SHOT2.ppm [whole|filling] | tones RAW | close WINDOW | wm\n",
+        stderr);
     return 2;
 }

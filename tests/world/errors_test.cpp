@@ -1,7 +1,13 @@
 // Every error of the world files, one small fixture per situation: the game's message (or, for a
 // bad value, that the next file still loads) and the place the loader reports for the tools.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
+
+#include "world/parser.h"
 #include "world_support.h"
 
 namespace morvel::testing {
@@ -163,6 +169,54 @@ TEST_F(LoadWorld, OutOfMemoryForTexts) {
         EXPECT_STREQ(left.what(), "MeMoRY eRRoR");
     }
 }
+
+// Memory that runs out inside a text is placed at the character that found no room: the first
+// past what the storage could still take, or past what the heap let the text's buffer hold.
+TEST_F(LoadWorld, OutOfMemoryInsideATextIsPlacedWhereItRanOut) {
+    directory.write("A.MRV", "@V 1 { #1 { *S \"" + std::string(5000, 'x') + "\" } }\n@!\n");
+    ASSERT_EQ(allocate_maps(), 0);
+    set_world_storage_limit(4096);
+    WorldDiagnostic where;
+    EXPECT_EQ(parse_world_file("A.MRV", &where), WORLD_NO_MEMORY);
+    EXPECT_EQ(where.line, 1);
+    EXPECT_EQ(where.column, 17 + 4095);  // the text's first 4095 characters and its NUL fill the cap
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+TEST_F(LoadWorld, OutOfHeapInsideAHugeTextIsPlacedWhereItRanOut) {
+    constexpr size_t TEXT = 48u << 20;
+    directory.write("A.MRV", "@V 1 { #1 { *S \"" + std::string(TEXT, 'x') + "\" } }\n@!\n");
+    ASSERT_EQ(allocate_maps(), 0);
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A heap of some 24 MiB more than the process takes now: the text's buffer outgrows it.
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+        const struct rlimit heap = {now + (24u << 20), now + (24u << 20)};
+        ::setrlimit(RLIMIT_AS, &heap);
+        WorldDiagnostic where;
+        const long result[4] = {parse_world_file("A.MRV", &where), where.line, where.column,
+                                static_cast<long>(text_scratch().capacity())};
+        const ssize_t written = ::write(report[1], result, sizeof result);
+        ::_exit(written == static_cast<ssize_t>(sizeof result) ? 0 : 1);
+    }
+    ::close(report[1]);
+    long result[4] = {};
+    const ssize_t got = ::read(report[0], result, sizeof result);
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(got, static_cast<ssize_t>(sizeof result));
+    EXPECT_EQ(result[0], WORLD_NO_MEMORY);
+    EXPECT_EQ(result[1], 1);
+    ASSERT_LT(result[3], static_cast<long>(TEXT));
+    EXPECT_EQ(result[2], 17 + result[3]);  // the first character past those the buffer held
+}
+#endif
 
 TEST_F(LoadWorld, FilesLoadInByteOrderOfNamesAnyCase) {
     directory.write("b.mrv", "@V 1 { #1 { *S \"from b\" } #2 { *S \"only b\" } }\n@!\n");

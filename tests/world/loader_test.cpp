@@ -212,5 +212,41 @@ TEST(Tables, AllocateAndReset) {
     EXPECT_EQ(list_entry(nullptr, 0), 0);
 }
 
+// The keyword table: each row found by its letters and its code, the exits named after their
+// directions, and every text a row stores read back by the same row.
+TEST_F(Loader, EveryKeywordRowStoresAndReadsBackItsText) {
+    for (const CommandSpec* row = world_commands_begin(); row != world_commands_end(); ++row) {
+        SCOPED_TRACE(std::string(1, row->block) + " #" + row->name);
+        EXPECT_EQ(find_command(row->block, row->name), row);
+        EXPECT_EQ(command_by_code(row->code)->code, row->code);
+        if (row->slot >= 0) {
+            EXPECT_EQ(row->code, exit_code(row->slot));
+            EXPECT_EQ(world_command_what(row->code), std::string(DIRECTIONS[row->slot].name) + " exit");
+        }
+        if (row->text == nullptr) continue;
+        reset_world();
+        ASSERT_EQ(allocate_maps(), 0);
+        const std::string bytes = std::string("@") + row->block + " 7 { " + (row->block == 'A' ? "#T { *F 21 } " : "") +
+                                  "#" + row->name + "  { *S \"probe\" } }\n@!";
+        ASSERT_EQ(parse_bytes(bytes), WORLD_OK) << bytes;
+        EXPECT_STREQ(text_or_empty(row->text(select_record(row->block, 0, 7), row->code)), "probe");
+    }
+}
+
+TEST(AreaTypes, EveryValueFallsInOneRowInOrder) {
+    int next = 0;
+    for (int i = 0; i < AREA_TYPE_ROWS; ++i) {
+        EXPECT_EQ(AREA_TYPES[i].first, next);
+        EXPECT_LE(AREA_TYPES[i].first, AREA_TYPES[i].last);
+        next = AREA_TYPES[i].last + 1;
+    }
+    EXPECT_EQ(next, 256);
+    EXPECT_EQ(area_type_spec(AREA_SHOP).list, NAMES_ITEM);
+    EXPECT_EQ(area_type_spec(AREA_ARENA).list, NAMES_MONSTER);
+    EXPECT_EQ(area_type_spec(7).kind, PLACE_PLAIN);
+    EXPECT_TRUE(area_type_spec(21).third_text);
+    EXPECT_FALSE(area_type_spec(AREA_ARENA).third_text);
+}
+
 }  // namespace
 }  // namespace morvel::testing

@@ -12,6 +12,23 @@ namespace {
 
 constexpr uint64_t DAY_MS = 24ull * 3600ull * 1000ull;
 
+// Plain text of the game (code page 437) as the terminal shows it: each character as its glyph
+// in UTF-8, line breaks and tabs kept, so that no control character (an escape sequence in a
+// file name) reaches the terminal that shows the run.
+std::string as_glyphs(const char* text) {
+    std::string out;
+    for (const char* p = text; *p != '\0'; ++p) {
+        const auto ch = static_cast<uint8_t>(*p);
+        if (ch == '\n' || ch == '\t') {
+            out += static_cast<char>(ch);
+            continue;
+        }
+        char bytes[4];
+        out.append(bytes, static_cast<size_t>(cp437_to_utf8(ch, bytes)));
+    }
+    return out;
+}
+
 }  // namespace
 
 HeadlessHost::HeadlessHost(std::vector<ScriptStep> script, std::ostream& out, bool attrs, DumpMode mode)
@@ -91,7 +108,7 @@ void HeadlessHost::end_program() {
 }
 
 void HeadlessHost::write_plain(const char* text) {
-    if (text != nullptr) emit(text);
+    if (text != nullptr) emit(as_glyphs(text));
 }
 
 void HeadlessHost::set_text_mode() { text_mode_ = true; }
@@ -137,7 +154,7 @@ void HeadlessHost::leave(const char* message) {
         teletype_write(final_screen_, message, LIGHT_BLUE);
         dump(final_screen_, "program ended");
     } else {
-        emit(message);
+        emit(as_glyphs(message));
         if (!at_line_start_) emit("\n");
     }
     end_program();

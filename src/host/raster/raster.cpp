@@ -1,6 +1,10 @@
 // The raster's drawing: cells to pixels a row at a time, the blink phases and the cursor.
 #include "host/raster/raster.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
 namespace morvel {
 
 // The font's 256 glyphs of 16 rows, bit 7 the leftmost dot (generated at build time).
@@ -40,42 +44,52 @@ void draw_cell(uint32_t* origin, Cell cell, bool text_shown, bool cursor_here) {
     }
 }
 
-void draw_row(Raster& raster, const Screen& shown, int row) {
-    uint32_t* origin = raster.pixels.data() + row * CELL_HEIGHT * RASTER_WIDTH;
-    bool cursor_row = raster.cursor_shown && raster.cursor_y == row;
-    for (int column = 0; column < SCREEN_COLUMNS; ++column)
-        draw_cell(origin + column * CELL_WIDTH, shown.cells[row][column], raster.text_shown,
-                  cursor_row && raster.cursor_x == column);
-    raster.drawn_rows[row] = true;
-}
+bool same_cell(Cell a, Cell b) { return a.ch == b.ch && a.attr == b.attr; }
 
-bool row_blinks(const Screen& shown, int row) {
-    for (const Cell& cell : shown.cells[row])
-        if ((cell.attr & 0x80) != 0) return true;
-    return false;
-}
+bool blinks(Cell cell) { return (cell.attr & 0x80) != 0; }
 
-// Draws the rows marked in `rows`, and those the cursor or the blink phases change, at `ms`.
-void draw(Raster& raster, const Screen& shown, uint32_t ms, bool rows[SCREEN_ROWS]) {
+// Draws the cells that must change at `ms`: in the rows marked in `rows` those that differ from
+// what the pixels show (every cell where `all`), blinking cells when their phase changed, and
+// the cells the cursor leaves and enters.
+void draw(Raster& raster, const Screen& shown, uint32_t ms, const bool rows[SCREEN_ROWS], bool all) {
     bool cursor_shown = cursor_phase_shown(ms) && in_screen(shown.cursor_x, shown.cursor_y);
     bool text_shown = text_phase_shown(ms);
-    if (text_shown != raster.text_shown)
-        for (int row = 0; row < SCREEN_ROWS; ++row) rows[row] = rows[row] || row_blinks(shown, row);
+    bool phase_changed = text_shown != raster.text_shown;
     bool cursor_changed =
         cursor_shown != raster.cursor_shown || shown.cursor_x != raster.cursor_x || shown.cursor_y != raster.cursor_y;
-    if (cursor_changed) {
-        if (raster.cursor_shown) rows[raster.cursor_y] = true;
-        if (cursor_shown) rows[shown.cursor_y] = true;
-    }
+    bool old_cursor = cursor_changed && raster.cursor_shown;
+    bool new_cursor = cursor_changed && cursor_shown;
+    int16_t old_x = raster.cursor_x, old_y = raster.cursor_y;
     raster.cursor_shown = cursor_shown;
     raster.text_shown = text_shown;
     raster.cursor_x = shown.cursor_x;
     raster.cursor_y = shown.cursor_y;
     raster.started = true;
     for (int row = 0; row < SCREEN_ROWS; ++row) {
-        raster.drawn_rows[row] = false;
-        if (rows[row]) draw_row(raster, shown, row);
+        ColumnSpan& span = raster.drawn_columns[row];
+        span = ColumnSpan{};
+        uint32_t* origin = raster.pixels.data() + row * CELL_HEIGHT * RASTER_WIDTH;
+        for (int column = 0; column < SCREEN_COLUMNS; ++column) {
+            Cell cell = shown.cells[row][column];
+            Cell& drawn = raster.cells[row][column];
+            bool redraw = all || (rows[row] && !same_cell(cell, drawn)) || (phase_changed && blinks(cell)) ||
+                          (old_cursor && old_x == column && old_y == row) ||
+                          (new_cursor && shown.cursor_x == column && shown.cursor_y == row);
+            if (!redraw) continue;
+            bool cursor_here = cursor_shown && shown.cursor_x == column && shown.cursor_y == row;
+            draw_cell(origin + column * CELL_WIDTH, cell, text_shown, cursor_here);
+            drawn = cell;
+            if (span.first > span.last) span.first = static_cast<int16_t>(column);
+            span.last = static_cast<int16_t>(column);
+        }
+        raster.drawn_rows[row] = span.first <= span.last;
     }
+}
+
+// The first pixel of the window, counted from the placement's edge, whose nearest dot is `dot`
+// or beyond, for a picture of `dots` dots shown over `pixels` pixels.
+int first_pixel_of(int dot, int dots, int pixels) {
+    return static_cast<int>((int64_t{dot} * pixels + dots - 1) / dots);
 }
 
 }  // namespace
@@ -91,15 +105,93 @@ uint32_t ms_until_blink_change(uint32_t ms) {
 }
 
 void raster_update(Raster& raster, const Screen& shown, uint32_t ms) {
-    bool rows[SCREEN_ROWS];
-    for (int row = 0; row < SCREEN_ROWS; ++row) rows[row] = !raster.started || shown.dirty[row];
-    draw(raster, shown, ms, rows);
+    draw(raster, shown, ms, shown.dirty, !raster.started);
 }
 
-void raster_redraw(Raster& raster, const Screen& shown, uint32_t ms) {
-    bool rows[SCREEN_ROWS];
-    for (bool& row : rows) row = true;
-    draw(raster, shown, ms, rows);
+void raster_redraw(Raster& raster, const Screen& shown, uint32_t ms) { draw(raster, shown, ms, shown.dirty, true); }
+
+Placement place_filling(int width, int height) {
+    if (width <= 0 || height <= 0) return Placement{0, 0, 0, 0};
+    Placement p;
+    if (int64_t{width} * RASTER_HEIGHT <= int64_t{height} * RASTER_WIDTH) {
+        p.width = width;
+        p.height = std::max(1, static_cast<int>(int64_t{width} * RASTER_HEIGHT / RASTER_WIDTH));
+    } else {
+        p.height = height;
+        p.width = std::max(1, static_cast<int>(int64_t{height} * RASTER_WIDTH / RASTER_HEIGHT));
+    }
+    p.x = (width - p.width) / 2;
+    p.y = (height - p.height) / 2;
+    return p;
+}
+
+Placement place_whole(int width, int height) {
+    int factor = std::min(width / RASTER_WIDTH, height / RASTER_HEIGHT);
+    if (factor < 1) return place_filling(width, height);
+    Placement p{0, 0, RASTER_WIDTH * factor, RASTER_HEIGHT * factor};
+    p.x = (width - p.width) / 2;
+    p.y = (height - p.height) / 2;
+    return p;
+}
+
+PixelRect cells_in_window(const Placement& placement, int row, int first, int last) {
+    int left = first_pixel_of(first * CELL_WIDTH, RASTER_WIDTH, placement.width);
+    int right = first_pixel_of((last + 1) * CELL_WIDTH, RASTER_WIDTH, placement.width);
+    int top = first_pixel_of(row * CELL_HEIGHT, RASTER_HEIGHT, placement.height);
+    int bottom = first_pixel_of((row + 1) * CELL_HEIGHT, RASTER_HEIGHT, placement.height);
+    return PixelRect{placement.x + left, placement.y + top, right - left, bottom - top};
+}
+
+std::vector<PixelRect> drawn_areas(const Raster& raster, const Placement& placement) {
+    std::vector<PixelRect> areas;
+    const ColumnSpan* above = nullptr;
+    for (int row = 0; row < SCREEN_ROWS; ++row) {
+        const ColumnSpan& span = raster.drawn_columns[row];
+        if (span.first > span.last) {
+            above = nullptr;
+            continue;
+        }
+        PixelRect area = cells_in_window(placement, row, span.first, span.last);
+        if (above != nullptr && above->first == span.first && above->last == span.last)
+            areas.back().height += area.height;
+        else if (area.width > 0 && area.height > 0)
+            areas.push_back(area);
+        above = area.width > 0 && area.height > 0 ? &span : nullptr;
+    }
+    return areas;
+}
+
+Scaler make_scaler(const Placement& placement) {
+    Scaler scaler{placement, {}, {}};
+    for (int x = 0; x < placement.width; ++x)
+        scaler.dot_of_x.push_back(static_cast<uint16_t>(int64_t{x} * RASTER_WIDTH / placement.width));
+    for (int y = 0; y < placement.height; ++y)
+        scaler.line_of_y.push_back(static_cast<uint16_t>(int64_t{y} * RASTER_HEIGHT / placement.height));
+    return scaler;
+}
+
+void scale_into(const Raster& raster, const Scaler& scaler, const PixelRect& area, uint32_t* out_area, int pitch) {
+    const Placement& p = scaler.placement;
+    int left = std::max(area.x, p.x), right = std::min(area.x + area.width, p.x + p.width);
+    int top = std::max(area.y, p.y), bottom = std::min(area.y + area.height, p.y + p.height);
+    if (left >= right || top >= bottom) return;
+    size_t width = static_cast<size_t>(right - left);
+    const uint16_t* dots = scaler.dot_of_x.data() + (left - p.x);
+    int previous_line = -1;
+    const uint32_t* previous = nullptr;
+    for (int y = top; y < bottom; ++y) {
+        uint32_t* out = out_area + static_cast<ptrdiff_t>(y - area.y) * pitch + (left - area.x);
+        int line = scaler.line_of_y[static_cast<size_t>(y - p.y)];
+        if (line == previous_line) {
+            // A line of the picture shown again below itself: a copy of the one just written.
+            std::memcpy(out, previous, width * sizeof(uint32_t));
+            continue;
+        }
+        const uint32_t* in = raster.pixels.data() + static_cast<size_t>(line) * RASTER_WIDTH;
+        for (size_t x = 0; x < width; ++x) out[x] = in[dots[x]];
+        previous_line = line;
+        previous = out;
+    }
 }
 
 }  // namespace morvel

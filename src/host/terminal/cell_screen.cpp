@@ -58,14 +58,18 @@ void CellScreen::enter(std::string& out) {
 }
 
 void CellScreen::leave(std::string& out) {
-    reset_pen(out);
-    out += caps_.cnorm;
-    move_to(rows_ - 1, 0, out);
-    out += caps_.rmcup;
+    leave_now(out);
     at_y_ = at_x_ = -1;
     pen_known_ = false;
     pen_attribute_ = -1;
     full_redraw_ = true;
+}
+
+void CellScreen::leave_now(std::string& out) const {
+    out += caps_.sgr0;
+    out += caps_.cnorm;
+    out += terminfo::with_parameters(caps_.cup, rows_ - 1, 0);
+    out += caps_.rmcup;
 }
 
 bool CellScreen::top_row_blank() const {

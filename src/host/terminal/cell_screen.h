@@ -33,6 +33,8 @@ public:
     // Giving the terminal back: attributes normal, the cursor shown at the bottom left, the
     // full-screen mode left. The picture is forgotten: everything is drawn after enter().
     void leave(std::string& out);
+    // The bytes of leave() without touching the picture, for a way out that cannot keep it.
+    void leave_now(std::string& out) const;
     bool too_small() const { return too_small_; }
 
 private:

@@ -9,9 +9,17 @@
 
 namespace morvel {
 
-int milliseconds_until(std::chrono::steady_clock::time_point when) {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto ESCAPE_WAIT = std::chrono::milliseconds(keys::ESCAPE_WAIT_MS);
+
+}  // namespace
+
+int milliseconds_until(Clock::time_point when) {
     // Rounded up: a wait of this long never ends before the moment.
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - std::chrono::steady_clock::now()).count();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now()).count();
     return left < 0 ? 0 : static_cast<int>(left);
 }
 
@@ -35,13 +43,12 @@ bool KeyReader::take_suspend() {
 }
 
 void KeyReader::pump(int timeout_ms, int wake_fd) {
-    pump_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms), wake_fd);
+    pump_until(Clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms), wake_fd);
 }
 
-void KeyReader::pump_until(std::chrono::steady_clock::time_point deadline, int wake_fd) {
-    const auto escape_wait = std::chrono::milliseconds(keys::ESCAPE_WAIT_MS);
-    if (!buffer_.empty() && last_byte_ + escape_wait < deadline) deadline = last_byte_ + escape_wait;
-    auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - std::chrono::steady_clock::now());
+void KeyReader::pump_until(Clock::time_point deadline, int wake_fd) {
+    if (!arrivals_.empty() && arrivals_.back() + ESCAPE_WAIT < deadline) deadline = arrivals_.back() + ESCAPE_WAIT;
+    auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now());
     if (wait.count() < 0) wait = std::chrono::nanoseconds(0);
     const timespec timeout{static_cast<time_t>(wait.count() / 1000000000),
                            static_cast<long>(wait.count() % 1000000000)};
@@ -58,25 +65,45 @@ void KeyReader::pump_until(std::chrono::steady_clock::time_point deadline, int w
     if (count == 0 && wait.count() > 0) nanosleep(&timeout, nullptr);
 
     if (ready > 0 && input_at >= 0 && (fds[input_at].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) {
-        char bytes[4096];
-        ssize_t got = read(fd_, bytes, sizeof bytes);
-        if (got > 0) {
-            buffer_.append(bytes, static_cast<size_t>(got));
-            last_byte_ = std::chrono::steady_clock::now();
-        } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-            closed_ = true;
-        }
+        read_ready();
+    } else {
+        decode_buffer();  // an ESC with nothing behind it may have waited long enough now
     }
-
-    decode_buffer(false);
-    if (!buffer_.empty() && (closed_ || std::chrono::steady_clock::now() >= last_byte_ + escape_wait))
-        decode_buffer(true);
 }
 
-void KeyReader::decode_buffer(bool final) {
+void KeyReader::read_ready() {
+    if (closed_) return;
+    char bytes[4096];
+    ssize_t got = read(fd_, bytes, sizeof bytes);
+    if (got > 0) {
+        buffer_.append(bytes, static_cast<size_t>(got));
+        arrivals_.insert(arrivals_.end(), static_cast<size_t>(got), Clock::now());
+    } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+        closed_ = true;
+    }
+    decode_buffer();
+}
+
+// Decodes from the front. A sequence is only what came close behind its ESC: the first byte
+// that came ESCAPE_WAIT_MS or more after the one before it starts anew, so an Esc typed
+// behind output and a digit typed later stay two keys, however late both are read. At the
+// end an unfinished sequence waits for more until ESCAPE_WAIT_MS have passed (or the input
+// has closed), then it is settled: a lone ESC is Esc.
+void KeyReader::decode_buffer() {
+    const Clock::time_point now = Clock::now();
     size_t at = 0;
     while (at < buffer_.size()) {
-        keys::Decoded d = keys::decode(std::string_view(buffer_).substr(at), mode, final);
+        size_t end = buffer_.size();
+        if (buffer_[at] == '\x1b') {
+            for (size_t next = at + 1; next < end; ++next) {
+                if (arrivals_[next] - arrivals_[next - 1] >= ESCAPE_WAIT) {
+                    end = next;
+                    break;
+                }
+            }
+        }
+        const bool final = end < buffer_.size() || closed_ || now - arrivals_[end - 1] >= ESCAPE_WAIT;
+        keys::Decoded d = keys::decode(std::string_view(buffer_).substr(at, end - at), mode, final);
         if (d.kind == keys::Kind::Incomplete) break;
         switch (d.kind) {
             case keys::Kind::Key: keys_.push_back(d.key); break;
@@ -90,6 +117,7 @@ void KeyReader::decode_buffer(bool final) {
         at += d.length > 0 ? d.length : 1;
     }
     buffer_.erase(0, at);
+    arrivals_.erase(arrivals_.begin(), arrivals_.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 }  // namespace morvel

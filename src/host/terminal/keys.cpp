@@ -95,10 +95,31 @@ Utf8 read_utf8(std::string_view bytes) {
     return {true, length, cp};
 }
 
+// The terminal's 8-bit meta (tmux and GNU screen inside xterm, mlterm): Alt+1..5 arrive as the
+// digit with its high bit set, U+00B1..U+00B5 (a byte of 0xB1..0xB5 without UTF-8). They come
+// with the Alt key's scan code and the character the meta makes (code page 437 has none for
+// U+00B3 and U+00B4): the console takes them for Alt+1..5 where the hot keys act and types the
+// character elsewhere.
+constexpr uint32_t META_ALT_1 = 0xB1;
+constexpr uint32_t META_ALT_5 = 0xB5;
+
+bool is_meta_digit(uint32_t code_point) { return code_point >= META_ALT_1 && code_point <= META_ALT_5; }
+
+Decoded meta_digit(size_t length, uint32_t code_point, bool with_character) {
+    const auto scan = static_cast<uint8_t>(SCAN_ALT_1 + (code_point - META_ALT_1));
+    const int ch = with_character ? unicode_to_cp437(code_point) : -1;
+    return key(length, make_key(scan, ch < 0 ? 0 : static_cast<uint8_t>(ch)));
+}
+
 Decoded text_char(std::string_view bytes, Mode mode, bool final) {
-    if (!mode.utf8) return ignored(1);
+    if (!mode.utf8) {
+        // Without UTF-8 the byte's character is unknown: only the meta's Alt is kept.
+        const auto b = static_cast<uint8_t>(bytes[0]);
+        return is_meta_digit(b) ? meta_digit(1, b, false) : ignored(1);
+    }
     Utf8 u = read_utf8(bytes);
     if (!u.complete) return unfinished(u.length, final);
+    if (is_meta_digit(u.code_point)) return meta_digit(u.length, u.code_point, true);
     const int ch = unicode_to_cp437(u.code_point);
     if (ch < 0x80) return ignored(u.length);
     return key(u.length, static_cast<uint8_t>(ch));

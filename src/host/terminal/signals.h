@@ -1,6 +1,11 @@
-// The terminal host's signals: the handlers only note what came and wake the input wait
-// through a pipe; the host acts on the notes at a safe point.
+// The terminal host's signals: the handlers only note what came and wake the host's waits
+// through a pipe; the host acts on the notes at a safe point. A fault gives the terminal back
+// what the host last kept for it before the program dies.
 #pragma once
+
+#include <termios.h>
+
+#include <string_view>
 
 namespace morvel::terminal_signals {
 
@@ -22,12 +27,10 @@ Notes take();
 // whole_job); returns when it is continued.
 void stop_process(bool whole_job);
 
-// Around every write to the terminal. When a quit comes while a write is under way (or is
-// already noted when one begins) and the terminal has not taken the output a second later,
-// the rest goes nowhere: a terminal that stops reading never holds up the way out.
-void begin_output(bool quitting);
-void end_output();
-// True once output has been sent nowhere; the terminal is then treated as gone.
-bool output_dropped();
+// What gives the terminal back when the program dies of a fault (SIGSEGV, SIGBUS, SIGILL,
+// SIGFPE, SIGABRT): the bytes that undo the modes, written to out_fd without blocking for at
+// most a moment, and the terminal's own settings (nullptr: none to set). The host keeps it
+// current whenever either changes; empty bytes and nullptr when the terminal is its own again.
+void keep_way_back(int out_fd, std::string_view bytes, const termios* settings);
 
 }  // namespace morvel::terminal_signals

@@ -1,11 +1,13 @@
 // The terminal host: the session on the terminal (plain output, keys through the key decoder,
 // keyboard modes, signals, suspend and resize, time, the bell) and the way out that gives the
-// terminal back; the cells are drawn by CellScreen, and each update reaches the terminal in one
-// write.
+// terminal back; the cells are drawn by CellScreen. Output goes through a descriptor that never
+// blocks, and the terminal's input is read whenever the game writes, pauses or waits.
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -47,15 +49,13 @@ constexpr std::string_view QUESTIONS = "\x1b[?u\x1b[>0q\x1b[c";
 constexpr int ANSWER_WAIT_MS = 500;
 // Tones closer together than this ring the bell once: one bell per beep.
 constexpr int BELL_GAP_MS = 200;
-
-// Marks a stretch of writes to the terminal (see terminal_signals::begin_output).
-class OutputWait {
-public:
-    explicit OutputWait(bool quitting) { terminal_signals::begin_output(quitting); }
-    ~OutputWait() { terminal_signals::end_output(); }
-    OutputWait(const OutputWait&) = delete;
-    OutputWait& operator=(const OutputWait&) = delete;
-};
+// Once a quit has come, output the terminal does not take within this time is dropped: a
+// terminal that stopped reading never holds up the save.
+constexpr auto QUIT_OUTPUT_GRACE = std::chrono::milliseconds(100);
+// The way out (the modes undone, the closing message) waits no longer than this for the terminal.
+constexpr auto WAY_OUT_WAIT = std::chrono::milliseconds(100);
+// Cancels an escape sequence left unfinished by a write that was cut off (CAN).
+constexpr std::string_view CANCEL_SEQUENCE = "\x18";
 
 // Blocks SIGTTOU while the terminal's settings are given back: the shell may have taken the
 // terminal already (a stop under a wrapper), and the settings must be set all the same rather
@@ -81,18 +81,29 @@ private:
 constexpr int MOST_ROWS = 500;
 constexpr int MOST_COLUMNS = 500;
 
-// Writes bytes to the terminal (stdout's buffer has been flushed before).
-void emit(std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
-        if (n > 0) {
-            bytes.remove_prefix(static_cast<size_t>(n));
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            return;
-        }
+// The terminal of standard output opened once more, as a file description of our own whose
+// writes never block (the shell's, shared through standard output, stays as it is); -1 where it
+// cannot be opened.
+int open_output() {
+    struct stat out {};
+    if (fstat(STDOUT_FILENO, &out) != 0) return -1;
+    const char* name = ttyname(STDOUT_FILENO);
+    for (const char* path : {name, "/dev/tty"}) {
+        if (path == nullptr) continue;
+        int fd = open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat opened {};
+        if (fstat(fd, &opened) == 0 && isatty(fd) && opened.st_rdev == out.st_rdev) return fd;
+        close(fd);
     }
+    return -1;
+}
+
+// Standard output's own description switched between blocking and not, where the terminal
+// could not be opened again: only for the length of a write.
+void set_nonblocking(int fd, bool on) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, on ? flags | O_NONBLOCK : flags & ~O_NONBLOCK);
 }
 
 // How far the time of day is into its current millisecond.
@@ -114,6 +125,9 @@ public:
         std::setlocale(LC_CTYPE, "");
         utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
         reader_.mode.utf8 = utf8_;
+        out_fd_ = open_output();
+        own_output_ = out_fd_ >= 0;
+        if (!own_output_) out_fd_ = STDOUT_FILENO;
         terminal_signals::install();
         active = this;
         std::atexit(restore_at_exit);
@@ -122,20 +136,19 @@ public:
     ~TerminalHost() override {
         restore();
         if (active == this) active = nullptr;
+        if (own_output_) close(out_fd_);
     }
 
     void write_plain(const char* text) override {
         if (text_mode_ || gone_) return;
-        std::string out = glyphs::for_terminal(text, utf8_);
-        OutputWait wait(quit_);
-        std::fwrite(out.data(), 1, out.size(), stdout);
         std::fflush(stdout);
+        emit(glyphs::for_terminal(text, utf8_));
     }
 
     void set_text_mode() override {
         if (text_mode_) return;  // mode 3 again: the grid is cleared and drawn as usual
+        if (quit_) return;       // on the way out the screen is not taken: the message comes as text
         enter_plain_input();     // the terminal's own settings are kept once, for every way out
-        OutputWait wait(quit_);
         std::fflush(stdout);
         text_mode_ = true;
         apply_input();
@@ -149,6 +162,7 @@ public:
         start_keys(out);
         if (cells_.too_small()) cells_.redraw(out);
         emit(out);
+        keep_way_back();
     }
 
     void present(const Screen& shown) override {
@@ -158,14 +172,13 @@ public:
             update_.clear();
             cells_.show(shown, update_);
             if (update_.empty()) return;
-            OutputWait wait(quit_);
             emit(update_);
         }
     }
 
+    // The terminal is always asked, also with keys queued: a quit key typed behind them counts.
     bool key_waiting() override {
         prepare_input();
-        if (reader_.has_key()) return true;  // no need to ask the terminal
         reader_.pump(0, terminal_signals::wake_fd());
         prepare_input();
         return reader_.has_key();
@@ -195,7 +208,9 @@ public:
         }
     }
 
+    // What the terminal sent meanwhile is read first: a quit key counts as soon as it came.
     bool quit_requested() override {
+        if (!quit_) reader_.pump(0, terminal_signals::wake_fd());
         service();
         return quit_;
     }
@@ -208,33 +223,29 @@ public:
 
     void tone(uint16_t, uint16_t) override {
         Clock::time_point now = Clock::now();
-        if (now - last_bell_ >= std::chrono::milliseconds(BELL_GAP_MS) && !gone_ && !quit_) {
-            OutputWait wait(quit_);
-            emit("\a");
-        }
+        if (now - last_bell_ >= std::chrono::milliseconds(BELL_GAP_MS) && !gone_ && !quit_) emit("\a");
         last_bell_ = now;
     }
 
     [[noreturn]] void leave(const char* message) override {
         bool was_text = text_mode_;
         restore();
-        if (!gone_ && !terminal_signals::output_dropped()) {
+        if (!gone_) {
             std::string out = was_text ? terminfo::clear() : "";
             std::string text = glyphs::for_terminal(message, utf8_);
             if (!text.empty()) out += terminfo::light_blue() + text + terminfo::normal() + "\n";
-            OutputWait wait(quit_);
-            emit(out);
+            emit(out, way_out_until());
         }
         std::exit(0);
     }
 
     // Gives the terminal back as it was: kitty flags popped, keypad and xterm modes undone, the
-    // full screen left, the terminal's own settings restored. Safe to call more than once.
+    // full screen left, the terminal's own settings restored. What the terminal does not take
+    // within WAY_OUT_WAIT is left unsaid. Safe to call more than once.
     void restore() {
         TerminalHandBack hand_back;
-        OutputWait wait(quit_);
         if (text_mode_) {
-            give_screen_back();
+            give_screen_back(way_out_until());
             text_mode_ = false;
             screen_left_ = false;
         }
@@ -251,16 +262,17 @@ private:
 
     // Acts on what the signal handlers and the input noted, at a point where that is safe.
     void service() {
-        terminal_signals::Notes notes = terminal_signals::take();
-        note_ends(notes);
+        take_notes();
         bool suspend_key = reader_.take_suspend();
         if (gone_) return;
+        terminal_signals::Notes notes = later_;
+        later_ = {};
         bool redraw = false;
         if (notes.suspend || suspend_key) {
             suspend(suspend_key);
             // What came while stopped (the continue among it) is acted on here, at once.
-            terminal_signals::Notes later = terminal_signals::take();
-            note_ends(later);
+            take_notes();
+            later_ = {};
             if (gone_) return;
             read_size();  // the size may have changed meanwhile
             redraw = true;
@@ -272,17 +284,88 @@ private:
         if (redraw || notes.resized) redraw_now();
     }
 
-    // A quit, a hang-up, the end of input or output that went nowhere.
-    void note_ends(const terminal_signals::Notes& notes) {
-        if (notes.quit) quit_ = true;
+    // The signals' notes and the input's quit keys: the ends are noted at once (a quit, a
+    // hang-up, the end of input), the rest kept for service(), which may redraw.
+    void take_notes() {
+        terminal_signals::Notes notes = terminal_signals::take();
+        later_.suspend = later_.suspend || notes.suspend;
+        later_.resumed = later_.resumed || notes.resumed;
+        later_.resized = later_.resized || notes.resized;
+        if (notes.quit || reader_.take_interrupt()) note_quit();
         if (notes.hang_up && terminal_gone()) gone_ = true;
-        if (reader_.take_interrupt()) quit_ = true;
         if (reader_.closed()) {
-            quit_ = true;
+            note_quit();
             gone_ = true;
         }
         if (quit_) reader_.drop_keys();  // keys typed ahead never hold up the way out
-        if (terminal_signals::output_dropped()) gone_ = true;
+    }
+
+    void note_quit() {
+        if (quit_) return;
+        quit_ = true;
+        quit_at_ = Clock::now();
+    }
+
+    // Writes to the terminal. While it takes nothing, its input and the signals are still read,
+    // so that a quit key or signal is noted at once. What the terminal has not taken by `until`,
+    // or without one QUIT_OUTPUT_GRACE after a quit, is dropped. False when not everything was
+    // written.
+    bool emit(std::string_view bytes, Clock::time_point until = Clock::time_point::max()) {
+        if (gone_ || bytes.empty()) return !gone_;
+        std::string cancelled;
+        if (cut_off_) {
+            cancelled = std::string(CANCEL_SEQUENCE) + std::string(bytes);
+            bytes = cancelled;
+            cut_off_ = false;
+        }
+        if (!own_output_) set_nonblocking(out_fd_, true);
+        const size_t length = bytes.size();
+        while (!bytes.empty() && !gone_) {
+            ssize_t n = write(out_fd_, bytes.data(), bytes.size());
+            if (n > 0) {
+                bytes.remove_prefix(static_cast<size_t>(n));
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+                gone_ = true;  // the terminal has hung up
+                break;
+            }
+            Clock::time_point deadline = until;
+            if (quit_ && until == Clock::time_point::max()) deadline = quit_at_ + QUIT_OUTPUT_GRACE;
+            if (Clock::now() >= deadline) {
+                cut_off_ = bytes.size() < length;
+                break;
+            }
+            wait_for_room(deadline);
+        }
+        if (!own_output_) set_nonblocking(out_fd_, false);
+        return bytes.empty();
+    }
+
+    // Waits until the terminal takes output again or the deadline, reading its input meanwhile.
+    void wait_for_room(Clock::time_point deadline) {
+        pollfd fds[3] = {{out_fd_, POLLOUT, 0}, {reader_.fd(), POLLIN, 0}, {terminal_signals::wake_fd(), POLLIN, 0}};
+        const int timeout = deadline == Clock::time_point::max() ? -1 : milliseconds_until(deadline);
+        if (poll(fds, 3, timeout) > 0 && fds[1].revents != 0) reader_.read_ready();
+        take_notes();
+    }
+
+    // The deadline of the way out, counted from its first write.
+    Clock::time_point way_out_until() {
+        if (way_out_until_ == Clock::time_point{}) way_out_until_ = Clock::now() + WAY_OUT_WAIT;
+        return way_out_until_;
+    }
+
+    // What a fault writes and sets to give the terminal back, kept as the modes change.
+    void keep_way_back() {
+        std::string bytes;
+        if (text_mode_ && !screen_left_) {
+            bytes = CANCEL_SEQUENCE;  // the fault may have cut a write short
+            keys_off(bytes);
+            cells_.leave_now(bytes);
+        }
+        terminal_signals::keep_way_back(out_fd_, bytes, plain_input_ ? &saved_ : nullptr);
     }
 
     // The input side of the terminal has hung up.
@@ -291,11 +374,11 @@ private:
         return poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
     }
 
+    // A pause of the output, reading the keys meanwhile; a quit ends it at once.
     void sleep_for(int ms) {
         Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
-        for (int left = ms; left > 0; left = milliseconds_until(deadline)) {
-            pollfd fd{terminal_signals::wake_fd(), POLLIN, 0};
-            poll(&fd, 1, left);
+        while (!quit_ && Clock::now() < deadline) {
+            reader_.pump_until(deadline, terminal_signals::wake_fd());
             service();
         }
     }
@@ -307,6 +390,7 @@ private:
         if (tcgetattr(STDIN_FILENO, &saved_) != 0) return;
         plain_input_ = true;
         apply_input();
+        keep_way_back();
     }
 
     // Sets the game's settings again (after a stop), keeping the saved ones: keys at once
@@ -330,6 +414,7 @@ private:
         if (!plain_input_) return;
         tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
         plain_input_ = false;
+        keep_way_back();
     }
 
     // The terminal's size, capped; on failure the old size is kept (at first the description's,
@@ -350,8 +435,8 @@ private:
         if (!text_mode_ || quit_) return;
         std::string out;
         cells_.resize(rows_, columns_, out);
-        OutputWait wait(quit_);
         emit(out);
+        keep_way_back();  // the way back's cursor motion goes to the new bottom row
     }
 
     // Asks which keyboard protocol the terminal speaks and what it is; the device attributes
@@ -378,24 +463,30 @@ private:
         keys_started_ = true;
     }
 
-    void stop_keys(std::string& out) {
+    // What undoes the keyboard modes that are set.
+    void keys_off(std::string& out) const {
         if (!keys_started_) return;
         if (kitty_) out += KITTY_POP;
         if (xterm_) out += XTERM_RESTORE;
         out += KEYPAD_OFF;
+    }
+
+    void stop_keys(std::string& out) {
+        keys_off(out);
         reader_.mode.kitty = false;
         keys_started_ = false;
     }
 
     // The keyboard modes undone (while still on the full screen, whose modes they are), then
     // the full screen left.
-    void give_screen_back() {
+    void give_screen_back(Clock::time_point until) {
         if (screen_left_) return;
         std::string out;
         stop_keys(out);
         cells_.leave(out);
-        if (!gone_) emit(out);
+        emit(out, until);
         screen_left_ = true;
+        keep_way_back();
     }
 
     // Ctrl-Z: the terminal given back while the process is stopped, taken again after. Typed as
@@ -405,8 +496,7 @@ private:
         bool was_plain = plain_input_;
         {
             TerminalHandBack hand_back;
-            OutputWait wait(quit_);
-            if (text_mode_) give_screen_back();
+            if (text_mode_) give_screen_back(Clock::time_point::max());
             leave_plain_input();
             std::fflush(stdout);
         }
@@ -426,8 +516,8 @@ private:
             screen_left_ = false;
         }
         start_keys(out);
-        OutputWait wait(quit_);
         emit(out);
+        keep_way_back();
     }
 
     KeyReader reader_{STDIN_FILENO};
@@ -441,6 +531,12 @@ private:
     bool xterm_ = false;
     bool quit_ = false;
     bool gone_ = false;
+    Clock::time_point quit_at_{};
+    terminal_signals::Notes later_;  // noted while writing, acted on by service()
+    int out_fd_ = STDOUT_FILENO;
+    bool own_output_ = false;  // out_fd_ is a description of our own, never blocking
+    bool cut_off_ = false;     // a write was cut off, maybe in the middle of a sequence
+    Clock::time_point way_out_until_{};
     termios saved_{};
     int rows_ = 0;
     int columns_ = 0;

@@ -35,10 +35,30 @@ std::string expand(const char* s) {
 
 std::string capability(const char* name) { return expand(tigetstr(name)); }
 
-// A capability with parameters, kept as the description has it.
+// True when every parameter the capability uses is a number. The game passes numbers only; a
+// string parameter (%s, or %l, its length) would make tiparm read a number as an address.
+bool numbers_only(const char* s) {
+    for (const char* p = s; *p != '\0'; ++p) {
+        if (*p != '%') continue;
+        ++p;
+        if (*p == '\'') {  // a character constant, %'c'
+            if (p[1] != '\0' && p[2] == '\'') p += 2;
+            continue;
+        }
+        // A printf-like conversion: %[[:]flags][width[.precision]][doxXs].
+        if (*p == ':') ++p;
+        while (*p == '-' || *p == '+' || *p == '#' || *p == ' ' || *p == '.' || (*p >= '0' && *p <= '9')) ++p;
+        if (*p == 's' || *p == 'l') return false;
+        if (*p == '\0') return true;
+    }
+    return true;
+}
+
+// A capability with parameters, kept as the description has it; "" when the terminal lacks it
+// or it takes a parameter that is not a number (then it counts as lacking).
 std::string raw(const char* name) {
     const char* s = tigetstr(name);
-    return present(s) ? s : "";
+    return present(s) && numbers_only(s) ? s : "";
 }
 
 int number(const char* name) {
@@ -58,7 +78,7 @@ bool load(std::string& reason) {
     return true;
 }
 
-bool can_address_cursor() { return present(tigetstr("cup")); }
+bool can_address_cursor() { return !raw("cup").empty(); }
 
 Capabilities capabilities() {
     Capabilities c;
@@ -92,15 +112,16 @@ Capabilities capabilities() {
 
 std::string with_parameters(const std::string& capability, int first, int second) {
     if (capability.empty()) return "";
-    return expand(tiparm(capability.c_str(), first, second));
+    // All nine parameters a capability may name: one that names %p3 and on reads 0.
+    return expand(tiparm(capability.c_str(), first, second, 0, 0, 0, 0, 0, 0, 0));
 }
 
 std::string light_blue() {
     int colours = tigetnum("colors");
-    char* setaf = tigetstr("setaf");
-    if (!present(setaf) || colours < 8) return capability("bold");
-    if (colours >= 16) return expand(tiparm(setaf, 12));
-    return capability("bold") + expand(tiparm(setaf, 4));
+    const std::string setaf = raw("setaf");
+    if (setaf.empty() || colours < 8) return capability("bold");
+    if (colours >= 16) return with_parameters(setaf, 12);
+    return capability("bold") + with_parameters(setaf, 4);
 }
 
 std::string normal() { return capability("sgr0"); }

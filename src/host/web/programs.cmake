@@ -1,19 +1,16 @@
-# The web build's programs: morvel-script as one Node script on the real file system (the golden
-# transcripts run through it), and the page's game with its site folder.
-if(TARGET morvel-script)
-  target_link_options(morvel-script PRIVATE -sNODERAWFS=1 -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1
-    --extern-pre-js ${CMAKE_CURRENT_LIST_DIR}/node_shebang.js)
-  add_custom_command(TARGET morvel-script POST_BUILD
-    COMMAND chmod +x $<TARGET_FILE:morvel-script>)
-endif()
+# The web build's programs as emscripten links them (their targets: src/app): morvel-script as
+# one Node script on the real file system (the golden transcripts run through it), and the
+# page's game with its site folder.
+target_link_options(morvel-script PRIVATE -sNODERAWFS=1 -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1
+  --extern-pre-js ${CMAKE_CURRENT_LIST_DIR}/node_shebang.js)
+add_custom_command(TARGET morvel-script POST_BUILD
+  COMMAND chmod +x $<TARGET_FILE:morvel-script>)
 
 # The site: build/<preset>/site holds the page, its script and style, the game (morvel.js and
 # morvel.wasm) and the bundled world (morvel.data, unpacked into /bundled before main).
 set(MORVEL_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(web_dir ${PROJECT_SOURCE_DIR}/src/host/web)
 file(GLOB bundled_world ${PROJECT_SOURCE_DIR}/world/*.MRV)
-add_executable(morvel-web ${PROJECT_SOURCE_DIR}/src/app/morvel_web.cpp)
-target_link_libraries(morvel-web PRIVATE morvel_shell morvel_web)
 set_target_properties(morvel-web PROPERTIES OUTPUT_NAME morvel RUNTIME_OUTPUT_DIRECTORY ${MORVEL_SITE_DIR}
   LINK_DEPENDS "${bundled_world}")
 target_link_options(morvel-web PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1

@@ -1,6 +1,8 @@
 // The window host: an SDL window showing the raster's pixels scaled to fit, keys from SDL's
 // events, the clock, tones through the speaker, and the way out (closing the window is a
-// hang-up).
+// hang-up). The window is SDL's window surface, written by the program itself: only the cells
+// that changed are scaled into it and only their rectangles are put on the screen, so that a
+// frame costs what changed and not the window's size.
 #include <SDL2/SDL.h>
 #include <unistd.h>
 
@@ -45,11 +47,21 @@ int fitting_factor() {
     return std::max(factor, 1);
 }
 
+bool same_place(const Placement& a, const Placement& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+// Whether the surface's pixels are 0x00RRGGBB words, as the raster's are (no alpha, which the
+// raster leaves 0).
+bool raster_format(const SDL_Surface& surface) {
+    const SDL_PixelFormat& f = *surface.format;
+    return f.BytesPerPixel == 4 && f.Rmask == 0xFF0000 && f.Gmask == 0x00FF00 && f.Bmask == 0x0000FF && f.Amask == 0;
+}
+
 class WindowHost final : public Host {
 public:
-    WindowHost(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)
-        : window_(window), renderer_(renderer), texture_(texture), plain_(cleared_screen()) {
-        audio_ = speaker::open();
+    WindowHost(SDL_Window* window, const WindowOptions& options)
+        : window_(window), options_(options), plain_(cleared_screen()) {
         SDL_StartTextInput();
         show(plain_);
     }
@@ -122,7 +134,7 @@ public:
             pump(static_cast<int>(deadline - SDL_GetTicks()));
     }
 
-    void tone(uint16_t hz, uint16_t ms) override { speaker::play(audio_, hz, ms); }
+    void tone(uint16_t hz, uint16_t ms) override { speaker::play(speaker_, hz, ms); }
 
     [[noreturn]] void leave(const char* message) override {
         if (message == nullptr) message = "";
@@ -156,35 +168,64 @@ public:
 private:
     const Screen& current() const { return text_mode_ ? shown_ : plain_; }
 
-    // Draws what changed in `screen` (then clears its marks), and puts the picture in the window.
+    // Draws what changed in `screen` (then clears its marks), and puts it in the window.
     void show(Screen& cells) {
         raster_update(raster_, cells, SDL_GetTicks());
         for (bool& dirty : cells.dirty) dirty = false;
-        upload();
-        render();
+        paint();
     }
 
-    // Copies the rows the raster drew into the texture.
-    void upload() {
-        for (int row = 0; row < SCREEN_ROWS;) {
-            if (!raster_.drawn_rows[row]) {
-                ++row;
-                continue;
-            }
-            int first = row;
-            while (row < SCREEN_ROWS && raster_.drawn_rows[row]) ++row;
-            SDL_Rect rect{0, first * CELL_HEIGHT, RASTER_WIDTH, (row - first) * CELL_HEIGHT};
-            SDL_UpdateTexture(texture_, &rect, raster_.pixels.data() + first * CELL_HEIGHT * RASTER_WIDTH,
-                              RASTER_WIDTH * static_cast<int>(sizeof(uint32_t)));
+    bool full_screen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+    // Puts the cells the raster drew last into the window, scaled, and only their rectangles
+    // on the screen. After a change of the window's size or mode the whole window instead: the
+    // picture, the bars around it and all.
+    void paint() {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (surface == nullptr || (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)) {
+            whole_ = true;  // what the raster drew meanwhile comes with the whole window
+            return;
         }
+        Placement placement =
+            full_screen() ? place_filling(surface->w, surface->h) : place_whole(surface->w, surface->h);
+        bool whole = whole_ || surface->w != surface_width_ || surface->h != surface_height_ ||
+                     !same_place(placement, scaler_.placement);
+        std::vector<PixelRect> areas;
+        if (whole) {
+            scaler_ = make_scaler(placement);
+            surface_width_ = surface->w;
+            surface_height_ = surface->h;
+            whole_ = false;
+            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+            areas.push_back(placement);
+        } else {
+            areas = drawn_areas(raster_, placement);
+        }
+        for (const PixelRect& area : areas) put(*surface, area);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        if (whole || exposed_) {
+            SDL_UpdateWindowSurface(window_);
+        } else if (!areas.empty()) {
+            std::vector<SDL_Rect> rects;
+            for (const PixelRect& area : areas) rects.push_back(SDL_Rect{area.x, area.y, area.width, area.height});
+            SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+        }
+        exposed_ = false;
     }
 
-    void render() {
-        if (renderer_ == nullptr) return;
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        SDL_RenderPresent(renderer_);
+    // The scaled picture of one rectangle into the surface, through a buffer of the raster's
+    // format where the surface has another.
+    void put(SDL_Surface& surface, const PixelRect& area) {
+        auto* origin = static_cast<uint8_t*>(surface.pixels) + static_cast<ptrdiff_t>(area.y) * surface.pitch +
+                       static_cast<ptrdiff_t>(area.x) * surface.format->BytesPerPixel;
+        if (raster_format(surface)) {
+            scale_into(raster_, scaler_, area, reinterpret_cast<uint32_t*>(origin), surface.pitch / 4);
+            return;
+        }
+        converted_.resize(static_cast<size_t>(area.width) * static_cast<size_t>(area.height));
+        scale_into(raster_, scaler_, area, converted_.data(), area.width);
+        SDL_ConvertPixels(area.width, area.height, SDL_PIXELFORMAT_RGB888, converted_.data(), area.width * 4,
+                          surface.format->format, origin, surface.pitch);
     }
 
     // Waits up to `timeout_ms` for an event, then handles every event that is waiting; the
@@ -198,12 +239,8 @@ private:
         }
         repeat_held_key();
         raster_update(raster_, current(), SDL_GetTicks());
-        bool changed = false;
-        for (bool drawn : raster_.drawn_rows) changed = changed || drawn;
-        if (changed) {
-            upload();
-            render();
-        }
+        paint();
+        speaker::rest(speaker_, SDL_GetTicks());
     }
 
     void handle(const SDL_Event& event) {
@@ -219,6 +256,7 @@ private:
                 }
                 drop_repeat_text_ = false;
                 window_keys::Press press = window_keys::map_press(event.key.keysym.scancode, event.key.keysym.mod);
+                if (options_.arrows_walk) press.key = cursor_block_as_keypad(press.key);
                 typed_ = press.typed;
                 held_scancode_ = event.key.keysym.scancode;
                 held_since_ = SDL_GetTicks();
@@ -252,14 +290,8 @@ private:
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) held_keys_.clear();
-                if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                    render();
-                break;
-            case SDL_RENDER_TARGETS_RESET:
-            case SDL_RENDER_DEVICE_RESET:
-                raster_redraw(raster_, current(), SDL_GetTicks());
-                upload();
-                render();
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) whole_ = true;
                 break;
             default: break;
         }
@@ -275,35 +307,35 @@ private:
                 keys_.insert(keys_.end(), held_keys_.begin(), held_keys_.end());
     }
 
+    // Full screen at the desktop's own mode, and back to the window's size; the size change it
+    // brings draws the whole window.
     void toggle_full_screen() {
-        full_screen_ = !full_screen_;
-        SDL_SetWindowFullscreen(window_, full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        render();
+        SDL_SetWindowFullscreen(window_, full_screen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        whole_ = true;
     }
 
     void close() {
-        speaker::close(audio_);
-        audio_ = 0;
-        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-        if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+        speaker::close(speaker_);
         if (window_ != nullptr) SDL_DestroyWindow(window_);
-        texture_ = nullptr;
-        renderer_ = nullptr;
         window_ = nullptr;
         // SDL_Quit is left out on purpose: the process ends right after, and SDL_Quit would
         // unload the X and GL libraries whose own allocations then show as leaks of nobody's.
     }
 
     SDL_Window* window_;
-    SDL_Renderer* renderer_;
-    SDL_Texture* texture_;
-    SDL_AudioDeviceID audio_ = 0;
+    WindowOptions options_;
+    speaker::Speaker speaker_;
     Raster raster_;
-    Screen plain_;  // the teletype's screen, until the screen is taken over
-    Screen shown_;  // the console's screen as last presented
+    Scaler scaler_;          // the picture's place in the window, as last painted
+    int surface_width_ = 0;  // the window's size then
+    int surface_height_ = 0;
+    bool whole_ = true;                // the whole window is to be painted
+    bool exposed_ = false;             // the whole window is to be put on the screen again
+    std::vector<uint32_t> converted_;  // a rectangle on its way to a surface of another format
+    Screen plain_;                     // the teletype's screen, until the screen is taken over
+    Screen shown_;                     // the console's screen as last presented
     bool text_mode_ = false;
     bool quit_ = false;
-    bool full_screen_ = false;
     char typed_ = 0;                 // the text the last key press gave already
     bool drop_repeat_text_ = false;  // the text of a system repeat is coming
     bool text_joins_held_ = false;   // the next text is the held key's
@@ -317,11 +349,20 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Host> make_window_host(std::string& reason) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+WindowOptions read_window_options(int argc, char** argv) {
+    WindowOptions options;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--arrows-walk") == 0) options.arrows_walk = true;
+    return options;
+}
+
+std::unique_ptr<Host> make_window_host(std::string& reason, const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_APP_NAME, "Morvel");
     // A game idle at its prompt for an hour is no film: the screen saver may come.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The window's own pixels, put on the screen a rectangle at a time: SDL would otherwise
+    // draw the window surface through a renderer, the whole window for every change.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         reason = std::string("no window can be opened: ") + SDL_GetError();
         return nullptr;
@@ -329,24 +370,15 @@ std::unique_ptr<Host> make_window_host(std::string& reason) {
     int factor = fitting_factor();
     SDL_Window* window = SDL_CreateWindow("Morvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           RASTER_WIDTH * factor, RASTER_HEIGHT * factor, SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-    if (renderer == nullptr && window != nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    SDL_Texture* texture = renderer != nullptr
-                               ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                                   RASTER_WIDTH, RASTER_HEIGHT)
-                               : nullptr;
-    if (texture == nullptr) {
+    if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
         reason = std::string("the window cannot be drawn: ") + SDL_GetError();
-        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
         if (window != nullptr) SDL_DestroyWindow(window);
         SDL_Quit();
         return nullptr;
     }
-    // The picture keeps its shape in any window size, with black bars.
-    SDL_RenderSetLogicalSize(renderer, RASTER_WIDTH, RASTER_HEIGHT);
     SDL_SetWindowMinimumSize(window, RASTER_WIDTH / 2, RASTER_HEIGHT / 2);
     std::signal(SIGHUP, on_hang_up);
-    return std::make_unique<WindowHost>(window, renderer, texture);
+    return std::make_unique<WindowHost>(window, options);
 }
 
 }  // namespace morvel
