@@ -37,20 +37,8 @@ uint32_t now_ms() { return static_cast<uint32_t>(GetTickCount64()); }
 
 bool held_down(int virtual_key) { return (GetKeyState(virtual_key) & 0x8000) != 0; }
 
-// Where the picture lies in a client area: the whole factor and its top-left corner.
-struct Layout {
-    int factor = 1;
-    int left = 0;
-    int top = 0;
-};
-
-Layout layout_of(const RECT& client) {
-    const int width = client.right - client.left, height = client.bottom - client.top;
-    Layout layout;
-    layout.factor = std::max(1, std::min(width / RASTER_WIDTH, height / RASTER_HEIGHT));
-    layout.left = (width - RASTER_WIDTH * layout.factor) / 2;
-    layout.top = (height - RASTER_HEIGHT * layout.factor) / 2;
-    return layout;
+bool same_place(const Placement& a, const Placement& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
 // The framed window's size for a client area of `width` x `height`.
@@ -249,91 +237,66 @@ private:
     void show(Screen& cells) {
         raster_update(raster_, cells, now_ms());
         for (bool& dirty : cells.dirty) dirty = false;
-        show_drawn_rows();
+        show_drawn();
     }
 
-    // Puts on the window what the raster drew that differs from what the window shows: each run
-    // of changed rows in one copy, only as wide as its changed cells (a blinking cursor is one
-    // cell).
-    void show_drawn_rows() {
-        if (window_ == nullptr) return;
+    // Where the picture lies in the window now: the largest whole factor that fits, centred.
+    Placement placement() const {
         RECT client{};
         GetClientRect(window_, &client);
-        const Layout at = layout_of(client);
-        int first_row = -1, first_column = SCREEN_COLUMNS, last_column = 0;
-        for (int row = 0; row <= SCREEN_ROWS; ++row) {
-            int from = SCREEN_COLUMNS, to = 0;
-            if (row < SCREEN_ROWS && raster_.drawn_rows[row]) changed_columns(row, from, to);
-            if (from < to) {
-                if (first_row < 0) first_row = row;
-                first_column = std::min(first_column, from);
-                last_column = std::max(last_column, to);
-                continue;
-            }
-            if (first_row >= 0) copy_to_window(dc_, at, first_row, row, first_column, last_column, on_window_);
-            first_row = -1;
-            first_column = SCREEN_COLUMNS;
-            last_column = 0;
-        }
+        return place_whole(client.right - client.left, client.bottom - client.top);
     }
 
-    // The columns from .. to - 1 of a row whose pixels differ from those on the window; they
-    // are the window's from now on.
-    void changed_columns(int row, int& from, int& to) {
-        for (int line = row * CELL_HEIGHT; line < (row + 1) * CELL_HEIGHT; ++line) {
-            const uint32_t* now = raster_.pixels.data() + static_cast<size_t>(line) * RASTER_WIDTH;
-            uint32_t* was = on_window_.data() + static_cast<size_t>(line) * RASTER_WIDTH;
-            for (int x = 0; x < RASTER_WIDTH; ++x) {
-                if (now[x] == was[x]) continue;
-                from = std::min(from, x / CELL_WIDTH);
-                to = std::max(to, x / CELL_WIDTH + 1);
-                was[x] = now[x];
-            }
+    // Puts the cells the raster drew last on the window, scaled: only their rectangles (a
+    // blinking cursor is one cell). After a change of the window's size the whole window is
+    // painted instead, the bars around the picture and all.
+    void show_drawn() {
+        if (window_ == nullptr) return;
+        const Placement now = placement();
+        if (!same_place(now, scaler_.placement)) {
+            InvalidateRect(window_, nullptr, FALSE);
+            UpdateWindow(window_);
+            return;
         }
+        for (const PixelRect& area : drawn_areas(raster_, now)) put(dc_, area);
     }
 
-    // Copies rows first_row .. last_row - 1, columns first_column .. last_column - 1 of the
-    // picture onto the window, scaled.
-    static void copy_to_window(HDC dc, const Layout& at, int first_row, int last_row, int first_column, int last_column,
-                               const std::vector<uint32_t>& pixels) {
-        const int cell_width = CELL_WIDTH * at.factor, cell_height = CELL_HEIGHT * at.factor;
-        // A top-down picture of just those rows.
+    // The scaled picture's rectangle `area` of the window, copied on one pixel for one.
+    void put(HDC dc, const PixelRect& area) {
+        if (area.width <= 0 || area.height <= 0) return;
+        area_pixels_.resize(static_cast<size_t>(area.width) * static_cast<size_t>(area.height));
+        scale_into(raster_, scaler_, area, area_pixels_.data(), area.width);
         BITMAPINFO picture{};
         picture.bmiHeader.biSize = sizeof picture.bmiHeader;
-        picture.bmiHeader.biWidth = RASTER_WIDTH;
-        picture.bmiHeader.biHeight = -(last_row - first_row) * CELL_HEIGHT;
+        picture.bmiHeader.biWidth = area.width;
+        picture.bmiHeader.biHeight = -area.height;  // top-down
         picture.bmiHeader.biPlanes = 1;
         picture.bmiHeader.biBitCount = 32;
         picture.bmiHeader.biCompression = BI_RGB;
-        StretchDIBits(dc, at.left + first_column * cell_width, at.top + first_row * cell_height,
-                      (last_column - first_column) * cell_width, (last_row - first_row) * cell_height,
-                      first_column * CELL_WIDTH, 0, (last_column - first_column) * CELL_WIDTH,
-                      (last_row - first_row) * CELL_HEIGHT,
-                      pixels.data() + static_cast<size_t>(first_row) * CELL_HEIGHT * RASTER_WIDTH, &picture,
-                      DIB_RGB_COLORS, SRCCOPY);
+        StretchDIBits(dc, area.x, area.y, area.width, area.height, 0, 0, area.width, area.height, area_pixels_.data(),
+                      &picture, DIB_RGB_COLORS, SRCCOPY);
     }
 
-    // Paints the part of the window the system asks for: the bars black, the picture's rows
-    // that meet it as the window shows them.
+    // Paints the part of the window the system asks for: the bars black, the picture where it
+    // meets the part.
     void paint() {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window_, &ps);
         RECT client{};
         GetClientRect(window_, &client);
-        const Layout at = layout_of(client);
-        const int width = RASTER_WIDTH * at.factor, height = RASTER_HEIGHT * at.factor;
+        const Placement at = placement();
+        if (!same_place(at, scaler_.placement)) scaler_ = make_scaler(at);
         auto* black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-        RECT bars[4] = {{client.left, client.top, client.right, at.top},
-                        {client.left, at.top + height, client.right, client.bottom},
-                        {client.left, at.top, at.left, at.top + height},
-                        {at.left + width, at.top, client.right, at.top + height}};
+        const LONG right = at.x + at.width, bottom = at.y + at.height;
+        RECT bars[4] = {{client.left, client.top, client.right, at.y},
+                        {client.left, bottom, client.right, client.bottom},
+                        {client.left, at.y, at.x, bottom},
+                        {right, at.y, client.right, bottom}};
         for (const RECT& bar : bars)
             if (bar.right > bar.left && bar.bottom > bar.top) FillRect(dc, &bar, black);
-        const int row_height = CELL_HEIGHT * at.factor;
-        const int first = std::clamp(static_cast<int>(ps.rcPaint.top - at.top) / row_height, 0, SCREEN_ROWS);
-        const int last =
-            std::clamp(static_cast<int>(ps.rcPaint.bottom - at.top + row_height - 1) / row_height, 0, SCREEN_ROWS);
-        if (last > first) copy_to_window(dc, at, first, last, 0, SCREEN_COLUMNS, on_window_);
+        const LONG left = std::max<LONG>(ps.rcPaint.left, at.x), top = std::max<LONG>(ps.rcPaint.top, at.y);
+        put(dc, PixelRect{left, top, std::min<LONG>(ps.rcPaint.right, right) - left,
+                          std::min<LONG>(ps.rcPaint.bottom, bottom) - top});
         EndPaint(window_, &ps);
     }
 
@@ -355,7 +318,7 @@ private:
         }
         repeat_held_key();
         raster_update(raster_, current(), now_ms());
-        show_drawn_rows();
+        show_drawn();
     }
 
     // A key going down or up; true when it has been taken here (it is then neither translated
@@ -454,10 +417,10 @@ private:
     HDC dc_ = nullptr;
     Speaker speaker_;
     Raster raster_;
-    // The picture as the window shows it (the raster's pixels once copied on).
-    std::vector<uint32_t> on_window_ = std::vector<uint32_t>(RASTER_WIDTH * RASTER_HEIGHT, 0);
-    Screen plain_;  // the teletype's screen, until the screen is taken over
-    Screen shown_;  // the console's screen as last presented
+    Scaler scaler_;                      // the picture's place in the window, as last painted
+    std::vector<uint32_t> area_pixels_;  // one scaled rectangle on its way to the window
+    Screen plain_;                       // the teletype's screen, until the screen is taken over
+    Screen shown_;                       // the console's screen as last presented
     bool text_mode_ = false;
     bool quit_ = false;
     bool full_screen_ = false;
