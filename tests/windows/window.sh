@@ -14,33 +14,22 @@ set -u
 
 RUN=$(realpath "$1")
 WINDOW=$(realpath "$2")
-SCRIPT=$(realpath "$3")
+SCRIPT_EXE=$(realpath "$3")
 CHECK=$(realpath "$4")
 WORLD=$(realpath "$5")
 IDLE_LIMIT=0.5
 
-for tool in Xvfb xdotool import wine; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed (Debian packages xvfb, xdotool, imagemagick, wine)"
-        exit 77
-    fi
-done
-
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/morvel-win32-window.XXXXXX")
-mkdir -p "$WORK/play" "$WORK/headless"
-cp "$WORLD"/*.MRV "$WORK/play"/
-cp "$WORLD"/*.MRV "$WORK/headless"/
 source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+need_tools "xvfb, xdotool, imagemagick, wine" Xvfb xdotool import convert wine
+make_window_work morvel-win32-window "$WORLD"
 PREFIX_TOOL=$(dirname "$(realpath "$0")")/wine-prefix.sh
 export MORVEL_WINE_PREFIX=$WORK/prefix
 trap 'bash "$PREFIX_TOOL" remove >/dev/null 2>&1; stop_window_test' EXIT
 
-fail() {
-    echo "FAIL: $*"
-    [ -f "$WORK/game.log" ] && { echo "--- morvel-window.exe said ---"; cat "$WORK/game.log"; }
-    if [ -n "${KEEP_FAILED:-}" ]; then cp -r "$WORK" "$KEEP_FAILED" && echo "kept in $KEEP_FAILED"; fi
-    exit 1
-}
+# morvel-script.exe as one command, for the helpers' headless screens.
+SCRIPT=$WORK/morvel-script
+printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$RUN" "$SCRIPT_EXE" >"$SCRIPT"
+chmod +x "$SCRIPT"
 
 start_xvfb 1600x1200
 # A Wine prefix of this test's own, made on its display, and its server alone measured.
@@ -52,38 +41,13 @@ start_game() {  # the directory
     focus_game_window
 }
 
-wait_ended() {  # what ended it
-    for ((i = 0; i < 100; i++)); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$GAME_PID" 2>/dev/null && fail "$1 did not end the program"
-    wait "$GAME_PID"
-    local status=$?
-    GAME_PID=
-    [ "$status" = 0 ] || fail "morvel-window.exe ended with status $status after $1"
-}
-
-# Waits until two screenshots a moment apart agree (the game has used up its keys), leaving it in
-# $1; the cursor blinks, so shots are taken at the same blink phase.
-settled_shot() {
-    local previous="" now
-    for ((i = 0; i < 40; i++)); do
-        import -window "$WIN" -depth 8 "ppm:$1" 2>/dev/null || fail "no screenshot"
-        now=$(md5sum <"$1")
-        [ "$now" = "$previous" ] && return 0
-        previous=$now
-        sleep 0.457  # four blink periods of the cursor
-    done
-    fail "the window never settled"
-}
-
-geometry() { xdotool getwindowgeometry "$WIN" | awk '/Geometry/ { print $2 }'; }
-
 # The window, WIDTH x HEIGHT, shows the headless screen at FACTOR in its middle and black bars
 # around it.
 check_picture() {  # what, width, height, factor
     local what=$1 width=$2 height=$3 factor=$4
     local picture_width=$((720 * factor)) picture_height=$((400 * factor))
     local x=$(((width - picture_width) / 2)) y=$(((height - picture_height) / 2)) brightest
-    [ "$(geometry)" = "${width}x$height" ] || fail "$what: the window is $(geometry), not ${width}x$height"
+    [ "$(window_size)" = "${width}x$height" ] || fail "$what: the window is $(window_size), not ${width}x$height"
     settled_shot "$WORK/shot.ppm"
     convert "$WORK/shot.ppm" -crop "${picture_width}x$picture_height+$x+$y" +repage -sample "$((100 / factor))%" \
         "ppm:$WORK/picture.ppm"
@@ -99,7 +63,7 @@ area_of() { od -An -tu1 -j104 -N1 "$1" | tr -d ' '; }
 # The keys, typed into the window, and the same keys as a headless script; the game left with
 # Esc, back at the title.
 start_game "$WORK/play"
-[ "$(geometry)" = 1440x800 ] || fail "the window is $(geometry), not twice 720x400 on a 1600x1200 display"
+[ "$(window_size)" = 1440x800 ] || fail "the window is $(window_size), not twice 720x400 on a 1600x1200 display"
 xdotool key Return
 sleep 0.3
 xdotool type --delay 40 1
@@ -125,7 +89,7 @@ sleep 0.3
 xdotool key KP_Multiply  # AutoAttack, in the arena
 sleep 0.3
 xdotool key Escape
-cat >"$WORK/keys.script" <<'KEYS'
+headless_screen "$WORK/headless.dump" <<'KEYS'
 <Enter>
 1
 Tarn<Enter>
@@ -139,8 +103,6 @@ Tarn<Enter>
 <KP*>
 <Esc>
 KEYS
-(cd "$WORK/headless" && "$RUN" "$SCRIPT" --attrs "$WORK/keys.script" >"$WORK/headless.dump") ||
-    fail "morvel-script.exe failed"
 grep -q '^ >AutoAttack' "$WORK/headless.dump" || fail "the headless script did not reach AutoAttack"
 grep -q '^ There are no monsters here\.' "$WORK/headless.dump" || fail "the headless script is not in the arena"
 check_picture "as opened" 1440 800 2
@@ -156,11 +118,11 @@ sleep 1
 check_picture "full screen" 1600 1200 2
 xdotool key F11
 sleep 1
-[ "$(geometry)" = 800x500 ] || fail "the second F11 did not give the window back: $(geometry)"
+[ "$(window_size)" = 800x500 ] || fail "the second F11 did not give the window back: $(window_size)"
 
 cmp "$WORK/play/TARN.CHR" "$WORK/headless/TARN.CHR" || fail "the window's TARN.CHR differs from the headless one"
 xdotool type --delay 40 x
-wait_ended "X at the title"
+game_ends_after "X at the title"
 grep -q "Morvel v0.5ß" "$WORK/game.log" || fail "no closing banner on the standard output"
 
 # Loaded again: idle at the prompt measured, then a step south, and the window closed as by its
@@ -205,7 +167,7 @@ xdotool key KP_Down
 sleep 1
 settled_shot "$WORK/walked.ppm"
 "$CHECK" close "$WIN" || fail "the window cannot be asked to close"
-wait_ended "closing the window"
+game_ends_after "closing the window"
 [ "$(area_of "$WORK/play/TARN.CHR")" != "$before" ] || fail "closing the window did not save the step"
 ls "$WORK/play" | grep -qv -e '\.MRV$' -e '^TARN\.CHR$' && fail "files left behind: $(ls "$WORK/play")"
 
@@ -215,7 +177,7 @@ start_game "$WORK/empty"
 sleep 1
 kill -0 "$GAME_PID" 2>/dev/null || fail "the window did not wait with the loader's message"
 xdotool key Return
-wait_ended "a key after the loader's message"
+game_ends_after "a key after the loader's message"
 grep -q "Data files not found" "$WORK/game.log" || fail "the loader's message is not on the standard output"
 
 # Idle at the prompt: the program and what it costs Wine's server (the server's ticks with the
