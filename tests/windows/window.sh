@@ -5,10 +5,10 @@
 # Alt+5's sheet and keypad * there, Esc; the picture must be the raster of the headless host's
 # screen after the same keys, pixel for pixel, at the factor the window opened with (2 on a
 # 1600x1200 display), at its own size in a smaller window and in full screen (F11, and back),
-# with black bars; Esc saved the same character file. The character loaded again walks once and
-# the window is closed as by its close button: the step is saved, the program ends with status
-# 0. Idle at the prompt, the program and what it costs Wine's server use at most 0.5 % of a core
-# together. A directory without a world: the loader's message waits in the window for a key.
+# with black bars; Esc saved the same character file. The character loaded again with
+# --arrows-walk walks once with Down and the window is closed as by its close button: the step is
+# saved, the program ends with status 0. Idle at the prompt, the program and what it costs Wine's
+# server use at most 0.5 % of a core together. A directory without a world: the loader's message waits in the window for a key.
 # Usage: window.sh WINE_RUN MORVEL_WINDOW_EXE MORVEL_SCRIPT_EXE WINDOW_CHECK WORLD_DIR
 set -u
 
@@ -35,8 +35,10 @@ start_xvfb 1600x1200
 # A Wine prefix of this test's own, made on its display, and its server alone measured.
 bash "$PREFIX_TOOL" make >"$WORK/prefix.log" 2>&1 || { cat "$WORK/prefix.log"; fail "no Wine prefix"; }
 
-start_game() {  # the directory
-    (cd "$1" && exec "$RUN" "$WINDOW" >"$WORK/game.log" 2>&1) &
+start_game() {  # the directory, then the program's options
+    local dir=$1
+    shift
+    (cd "$dir" && exec "$RUN" "$WINDOW" "$@" >"$WORK/game.log" 2>&1) &
     GAME_PID=$!
     focus_game_window
 }
@@ -125,10 +127,11 @@ xdotool type --delay 40 x
 game_ends_after "X at the title"
 grep -q "Morvel v0.5ß" "$WORK/game.log" || fail "no closing banner on the standard output"
 
-# Loaded again: idle at the prompt measured, then a step south, and the window closed as by its
-# close button (WM_DELETE_WINDOW, which Wine turns into WM_CLOSE).
+# Loaded again with --arrows-walk: idle at the prompt measured, then a step south with the
+# cursor block's Down, and the window closed as by its close button (WM_DELETE_WINDOW, which
+# Wine turns into WM_CLOSE).
 before=$(area_of "$WORK/play/TARN.CHR")
-start_game "$WORK/play"
+start_game "$WORK/play" --arrows-walk
 xdotool key Return
 sleep 0.3
 xdotool type --delay 40 2
@@ -163,7 +166,7 @@ for ((round = 0; round < 2; round++)); do
         server_with_game=$with
     fi
 done
-xdotool key KP_Down
+xdotool key Down  # the cursor block, which walks with --arrows-walk
 sleep 1
 settled_shot "$WORK/walked.ppm"
 "$CHECK" close "$WIN" || fail "the window cannot be asked to close"

@@ -50,7 +50,8 @@ SIZE framed(int width, int height) {
 
 class WindowHost final : public Host {
 public:
-    WindowHost() : plain_(cleared_screen()), shown_(cleared_screen()) {}
+    explicit WindowHost(bool arrows_walk)
+        : arrows_walk_(arrows_walk), plain_(cleared_screen()), shown_(cleared_screen()) {}
 
     ~WindowHost() override { close(); }
 
@@ -349,10 +350,12 @@ private:
         held_repeats_ = 0;
         held_keys_.clear();
         switch (press.kind) {
-            case pc::Kind::key:
-                keys_.push_back(press.key);
-                held_keys_.push_back(press.key);
+            case pc::Kind::key: {
+                const Key key = arrows_walk_ ? cursor_block_as_keypad(press.key) : press.key;
+                keys_.push_back(key);
+                held_keys_.push_back(key);
                 return true;
+            }
             case pc::Kind::toggle_full_screen: toggle_full_screen(); return true;
             case pc::Kind::none: text_joins_held_ = true; return false;
         }
@@ -413,6 +416,7 @@ private:
         }
     }
 
+    bool arrows_walk_;
     HWND window_ = nullptr;
     HDC dc_ = nullptr;
     Speaker speaker_;
@@ -445,10 +449,10 @@ bool output_redirected() {
 
 }  // namespace
 
-std::unique_ptr<Host> make_win32_window_host(std::string& reason) {
+std::unique_ptr<Host> make_win32_window_host(std::string& reason, bool arrows_walk) {
     // Pixels are the screen's own, also where the desktop is scaled: the picture stays sharp.
     SetProcessDPIAware();
-    auto host = std::make_unique<WindowHost>();
+    auto host = std::make_unique<WindowHost>(arrows_walk);
     if (!host->open(reason)) return nullptr;
     return host;
 }
