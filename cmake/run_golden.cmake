@@ -8,7 +8,7 @@ foreach(f IN LISTS world_files FILES)
     file(COPY ${f} DESTINATION ${WORK})
   endif()
 endforeach()
-execute_process(COMMAND ${SCRIPT_RUNNER} ${FLAGS} ${KEYS}
+execute_process(COMMAND ${SCRIPT_EMULATOR} ${SCRIPT_RUNNER} ${FLAGS} ${KEYS}
   WORKING_DIRECTORY ${WORK}
   OUTPUT_FILE ${WORK}/actual.screen
   ERROR_VARIABLE errors

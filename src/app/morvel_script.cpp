@@ -1,5 +1,10 @@
 // morvel-script: plays a key script through the game on the headless host, in the current
 // directory, and prints the screens the player would see.
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -24,6 +29,10 @@ const char USAGE[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // The dumps are the same bytes on every system: no CR is put before each line feed.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     bool attrs = false;
     morvel::DumpMode mode = morvel::DumpMode::whole_screen;
     const char* path = nullptr;

@@ -1,21 +1,16 @@
 // Files for the authoring tools: operands checked before reading, results replaced through a
-// temporary file, file names escaped for printing.
+// temporary file, file names escaped for printing. The calls on files are the file seam's.
 #include "authoring/files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "authoring/authoring.h"
 #include "console/console.h"
+#include "files/files.h"
 
 namespace morvel {
 
@@ -27,30 +22,39 @@ void escape_byte(std::string& out, unsigned char c) {
     out += hex;
 }
 
+// Why a file operation failed, in the words the tools have always printed.
+std::string reason(FileResult result) {
+    switch (result) {
+        case FILE_MISSING: return "No such file or directory";
+        case FILE_DENIED: return "Permission denied";
+        case FILE_NOT_PLAIN: return "not a regular file";
+        case FILE_FULL: return "No space left on device";
+        default: return file_result_text(result);
+    }
+}
+
 // What stands at a path: 0 a readable regular file, 1 a readable directory, -1 neither (why
 // in `problem`).
 int kind_of_operand(const std::string& path, std::string& problem) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        problem = std::strerror(errno);
+    if (file_kind(path, FOLLOW_LINKS) == KIND_DIRECTORY) {
+        std::vector<DirectoryEntry> entries;
+        if (list_directory(path, entries)) return 1;
+        problem = reason(FILE_DENIED);
         return -1;
     }
-    struct stat st {};
-    const int result = ::fstat(fd, &st);
-    ::close(fd);
-    if (result != 0) {
-        problem = std::strerror(errno);
+    FileResult result = FILE_FAILED;
+    std::FILE* file = open_plain_file(path, FOLLOW_LINKS, result);
+    if (file == nullptr) {
+        problem = reason(result);
         return -1;
     }
-    if (S_ISDIR(st.st_mode)) return 1;
-    if (S_ISREG(st.st_mode)) return 0;
-    problem = "not a regular file";
-    return -1;
+    std::fclose(file);
+    return 0;
 }
 
 std::string directory_of(const std::string& path) {
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    return parent.empty() ? "." : parent.string();
+    const std::filesystem::path parent = utf8_path(path).parent_path();
+    return parent.empty() ? "." : path_utf8(parent);
 }
 
 }  // namespace
@@ -120,101 +124,80 @@ bool world_operands(const std::vector<std::string>& operands, std::vector<std::s
 bool begin_replacing(const std::string& path, PendingFile& pending, std::string& problem) {
     pending = PendingFile{};
     // A link is followed, so that the file it names is replaced and the link stays.
-    char resolved[PATH_MAX];
-    pending.target = ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
-    const std::filesystem::path target(pending.target);
-    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    if (target.parent_path().empty()) pattern = "." + target.filename().string() + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    pending.fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (pending.fd < 0) {
-        problem = std::string("cannot make a temporary file beside it: ") + std::strerror(errno);
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::canonical(utf8_path(path), error);
+    pending.target = error ? path : path_utf8(resolved);
+    static unsigned replacements = 0;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const std::string temporary =
+        temporary_name(pending.target, this_process(), ++replacements,
+                       static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() %
+                                         1000000000));
+    FileResult result = FILE_FAILED;
+    pending.file = create_new_file(temporary, result);
+    if (pending.file == nullptr) {
+        problem = "cannot make a temporary file beside it: " + reason(result);
         return false;
     }
-    pending.temporary = name.data();
+    pending.temporary = temporary;
     return true;
 }
 
 bool write_pending(PendingFile& pending, const std::string& bytes, std::string& problem) {
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(pending.fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            problem = std::strerror(n < 0 ? errno : EIO);
-            return false;
-        }
-        written += static_cast<size_t>(n);
-    }
-    return true;
+    const FileResult result = write_bytes(pending.file, bytes.data(), bytes.size());
+    if (result != FILE_DONE) problem = reason(result);
+    return result == FILE_DONE;
 }
 
 bool commit_pending(PendingFile& pending, std::string& problem) {
-    // The replaced file keeps its permission bits; a new one gets those the umask allows.
-    struct stat old {};
-    mode_t mode = 0;
-    if (::stat(pending.target.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+    // The replaced file keeps its permission bits; a new one has those of a new file.
+    std::error_code error;
+    const std::filesystem::file_status old = std::filesystem::status(utf8_path(pending.target), error);
+    const FileResult result = close_flushed(pending.file);
+    pending.file = nullptr;
+    bool ok = result == FILE_DONE;
+    if (!ok) problem = reason(result);
+    if (ok && std::filesystem::is_regular_file(old)) {
+        std::filesystem::permissions(utf8_path(pending.temporary), old.permissions(), error);
+        ok = !error;
+        if (!ok) problem = error.message();
     }
-    bool ok = ::fchmod(pending.fd, mode) == 0 && ::fsync(pending.fd) == 0;
-    if (!ok) problem = std::strerror(errno);
-    if (::close(pending.fd) != 0 && ok) {
-        ok = false;
-        problem = std::strerror(errno);
+    if (ok) {
+        std::filesystem::rename(utf8_path(pending.temporary), utf8_path(pending.target), error);
+        ok = !error;
+        if (!ok) problem = error.message();
     }
-    pending.fd = -1;
-    if (ok && ::rename(pending.temporary.c_str(), pending.target.c_str()) != 0) {
-        ok = false;
-        problem = std::strerror(errno);
-    }
-    if (!ok) {
-        ::unlink(pending.temporary.c_str());
-        pending.temporary.clear();
-        return false;
-    }
+    if (!ok) remove_file(pending.temporary);
     pending.temporary.clear();
-    return true;
+    return ok;
 }
 
 void abandon_pending(PendingFile& pending) {
-    if (pending.fd >= 0) ::close(pending.fd);
-    pending.fd = -1;
-    if (!pending.temporary.empty()) ::unlink(pending.temporary.c_str());
+    if (pending.file != nullptr) std::fclose(pending.file);
+    pending.file = nullptr;
+    if (!pending.temporary.empty()) remove_file(pending.temporary);
     pending.temporary.clear();
 }
 
 bool read_whole_file(const std::string& path, std::string& bytes, std::string& problem) {
     bytes.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        problem = std::strerror(errno);
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        problem = S_ISDIR(st.st_mode) ? "a directory" : "not a regular file";
-        ::close(fd);
+    FileResult result = FILE_FAILED;
+    std::FILE* file = open_plain_file(path, FOLLOW_LINKS, result);
+    if (file == nullptr) {
+        problem = result == FILE_NOT_PLAIN && file_kind(path, FOLLOW_LINKS) == KIND_DIRECTORY ? "a directory"
+                                                                                              : reason(result);
         return false;
     }
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            problem = std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        bytes.append(buffer, static_cast<size_t>(n));
+        const size_t n = std::fread(buffer, 1, sizeof buffer, file);
+        bytes.append(buffer, n);
+        if (n < sizeof buffer) break;
     }
-    ::close(fd);
-    return true;
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) problem = reason(FILE_FAILED);
+    return !failed;
 }
 
 }  // namespace morvel

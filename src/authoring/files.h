@@ -3,6 +3,7 @@
 // Inside the authoring tools only.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ bool world_operands(const std::vector<std::string>& operands, std::vector<std::s
 struct PendingFile {
     std::string target;     // the file replaced (a link's target, so the link stays)
     std::string temporary;  // empty when none could be made
-    int fd = -1;
+    std::FILE* file = nullptr;
 };
 bool begin_replacing(const std::string& path, PendingFile& pending, std::string& problem);
 // Writes every byte to the open temporary file.

@@ -1,19 +1,26 @@
 // mrv-map's output: the graph or Graphviz's picture of it, written whole over the old file or not
-// at all; dot run directly, never through a shell.
+// at all; dot run directly, never through a shell. Windows gets the graph only: the program that
+// runs dot is POSIX's.
+#ifndef _WIN32
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
+#endif
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "authoring/files.h"
 #include "console/console.h"
+#include "files/files.h"
 
 namespace morvel {
 
@@ -25,6 +32,7 @@ bool ends_with(const std::string& text, const std::string& end) {
                       [](char a, char b) { return same_letter_any_case(a, b); });
 }
 
+#ifndef _WIN32
 // Finds a program on PATH without a shell.
 bool on_path(const char* program) {
     const char* path = std::getenv("PATH");
@@ -108,6 +116,14 @@ bool run_dot(const std::string& graph, const std::string& format, const std::str
     }
     return true;
 }
+#else
+bool on_path(const char*) { return false; }
+
+bool run_dot(const std::string&, const std::string&, const std::string&, std::string& problem) {
+    problem = "Graphviz's dot is not run on Windows";
+    return false;
+}
+#endif
 
 }  // namespace
 
@@ -115,23 +131,24 @@ bool run_dot(const std::string& graph, const std::string& format, const std::str
 bool write_map(const std::string& graph, const std::string& output, std::string& problem) {
     const bool drawn = ends_with(output, ".svg") || ends_with(output, ".png");
     if (drawn && !on_path("dot")) {
-        problem =
-            "a picture needs Graphviz's dot, which is not installed (Debian: apt-get install graphviz); "
-            "name a .dot file to get the graph itself";
+        problem = ON_WINDOWS ? "a picture needs Graphviz's dot, which this build for Windows does not run; "
+                               "name a .dot file to get the graph itself"
+                             : "a picture needs Graphviz's dot, which is not installed (Debian: apt-get install "
+                               "graphviz); name a .dot file to get the graph itself";
         return false;
     }
-    struct stat st {};
-    if (!drawn && ::stat(output.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    if (!drawn && file_kind(output, FOLLOW_LINKS) == KIND_OTHER) {
         // A device or a pipe (-o /dev/stdout) cannot be replaced: the graph is written into it.
         PendingFile direct;
-        direct.fd = ::open(output.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-        if (direct.fd < 0) {
-            problem = std::strerror(errno);
+        direct.file = std::fopen(output.c_str(), "wb");
+        if (direct.file == nullptr) {
+            problem = file_result_text(FILE_FAILED);
             return false;
         }
+        std::setvbuf(direct.file, nullptr, _IONBF, 0);  // a write that fails says why at once
         const bool written = write_pending(direct, graph, problem);
-        if (::close(direct.fd) != 0 && written) {
-            problem = std::strerror(errno);
+        if (std::fclose(direct.file) != 0 && written) {
+            problem = file_result_text(FILE_FAILED);
             return false;
         }
         return written;
@@ -143,7 +160,9 @@ bool write_map(const std::string& graph, const std::string& output, std::string&
         ok = write_pending(pending, graph, problem);
     } else {
         ok = run_dot(graph, ends_with(output, ".svg") ? "svg" : "png", pending.temporary, problem);
-        if (ok && (::fstat(pending.fd, &st) != 0 || st.st_size == 0)) {
+        std::error_code error;
+        const uintmax_t size = std::filesystem::file_size(utf8_path(pending.temporary), error);
+        if (ok && (error || size == 0)) {
             ok = false;
             problem = "Graphviz's dot wrote no picture";
         }

@@ -63,6 +63,9 @@ bool list_directory(const std::string& directory, std::vector<DirectoryEntry>& e
 // Opens a plain file for binary reading without ever waiting on a FIFO or a device; with
 // REFUSE_LINKS never through a link. nullptr, with why, when it is no plain file or cannot be opened.
 std::FILE* open_plain_file(const std::string& path, LinkRule links, FileResult& result);
+// Reads up to count bytes at offset of a file opened by open_plain_file, and leaves its place for
+// the reads that follow where it was: the number of bytes read (0 at the end), -1 when it failed.
+int64_t read_at(std::FILE* file, int64_t offset, void* bytes, size_t count);
 // Makes a new file for binary writing: never an existing name, never through a link.
 std::FILE* create_new_file(const std::string& path, FileResult& result);
 // Writes bytes to a file made by create_new_file; why not, when they cannot all be written.

@@ -139,6 +139,14 @@ std::FILE* open_plain_file(const std::string& path, LinkRule links, FileResult& 
     return file;
 }
 
+int64_t read_at(std::FILE* file, int64_t offset, void* bytes, size_t count) {
+    for (;;) {
+        const ssize_t got = ::pread(::fileno(file), bytes, count, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        return got;
+    }
+}
+
 std::FILE* create_new_file(const std::string& path, FileResult& result) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {

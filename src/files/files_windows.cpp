@@ -238,6 +238,22 @@ std::FILE* open_plain_file(const std::string& path, LinkRule links, FileResult& 
     return stream_of(handle, _O_RDONLY, "rb", result);
 }
 
+int64_t read_at(std::FILE* file, int64_t offset, void* bytes, size_t count) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    LARGE_INTEGER here{};
+    if (handle == INVALID_HANDLE_VALUE || !SetFilePointerEx(handle, LARGE_INTEGER{}, &here, FILE_CURRENT)) return -1;
+    // A read at an offset moves the handle's place: it is put back where the stream left it.
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(static_cast<uint64_t>(offset) & 0xFFFFFFFFu);
+    at.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(offset) >> 32);
+    DWORD got = 0;
+    const BOOL read = ReadFile(handle, bytes, count > 0x10000000u ? 0x10000000u : static_cast<DWORD>(count), &got, &at);
+    const DWORD error = GetLastError();
+    SetFilePointerEx(handle, here, nullptr, FILE_BEGIN);
+    if (!read) return error == ERROR_HANDLE_EOF ? 0 : -1;
+    return got;
+}
+
 std::FILE* create_new_file(const std::string& path, FileResult& result) {
     if (names_device(path)) {
         result = FILE_NOT_PLAIN;

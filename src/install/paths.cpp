@@ -14,7 +14,10 @@ namespace morvel {
 std::string installed_world_path() {
     const std::string program = program_path();
     if (program.empty()) return "";
-    return path_utf8((utf8_path(program).parent_path() / MORVEL_WORLD_FROM_BIN).lexically_normal());
+    std::filesystem::path world = (utf8_path(program).parent_path() / MORVEL_WORLD_FROM_BIN).lexically_normal();
+    // The world in the program's own directory ("."): that directory, without a separator at its end.
+    if (!world.has_filename()) world = world.parent_path();
+    return path_utf8(world);
 }
 
 std::string bundled_play_path(EnvironmentLookup lookup) {

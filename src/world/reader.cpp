@@ -1,13 +1,9 @@
 // The world file reader: bytes from a file through one buffer, or from memory; the line and
 // column of a byte are counted only when asked, from the start of the file.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "files/files.h"
 #include "world/world.h"
 
 namespace morvel {
@@ -52,8 +48,7 @@ bool count_to(WorldFile& file, int64_t offset) {
             unsigned char bytes[16 * 1024];
             int64_t want = (offset < file.base ? offset : file.base) - file.counted;
             if (want > static_cast<int64_t>(sizeof bytes)) want = sizeof bytes;
-            const ssize_t got = pread(fileno(file.stream), bytes, static_cast<size_t>(want), file.counted);
-            if (got < 0 && errno == EINTR) continue;
+            const int64_t got = read_at(file.stream, file.counted, bytes, static_cast<size_t>(want));
             if (got <= 0) return false;
             count_lines(file, bytes, static_cast<size_t>(got), file.counted);
         } else {
@@ -68,19 +63,10 @@ bool count_to(WorldFile& file, int64_t offset) {
 bool open_world_file(WorldFile& file, const char* name) {
     reset(file);
     // Without blocking, and only a plain file: a FIFO, a device or a directory named like a world
-    // file cannot be opened.
-    const int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(fd);
-        return false;
-    }
-    file.stream = fdopen(fd, "rb");
-    if (file.stream == nullptr) {
-        close(fd);
-        return false;
-    }
+    // file cannot be opened. A link to a world file is read, as authors may keep their files so.
+    FileResult result = FILE_FAILED;
+    file.stream = open_plain_file(name, FOLLOW_LINKS, result);
+    if (file.stream == nullptr) return false;
     file.buffer.resize(FILE_BUFFER_BYTES);
     file.next = file.end = file.buffer.data();
     return true;

@@ -149,6 +149,29 @@ TEST(PlainFiles, OnlyAPlainFileIsOpenedAndALinkOnlyWhereAsked) {
     EXPECT_EQ(file_kind("LINK.MRV", FOLLOW_LINKS), KIND_PLAIN);
 }
 
+TEST(PlainFiles, ReadAtAnOffsetLeavesTheStreamsPlace) {
+    testing::ScratchDirectory directory;
+    // Larger than any stream's buffer, so that reading on must go back to the file.
+    Bytes bytes(100000);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i % 251);
+    testing::write_file("WORLD.MRV", bytes);
+    FileResult result = FILE_FAILED;
+    std::FILE* file = open_plain_file("WORLD.MRV", FOLLOW_LINKS, result);
+    ASSERT_NE(file, nullptr);
+    Bytes read(2);
+    ASSERT_EQ(std::fread(read.data(), 1, read.size(), file), read.size());
+    uint8_t at[3] = {};
+    EXPECT_EQ(read_at(file, 10, at, 3), 3);
+    EXPECT_EQ(Bytes(at, at + 3), Bytes(bytes.begin() + 10, bytes.begin() + 13));
+    EXPECT_EQ(read_at(file, 99999, at, 3), 1);  // up to the end
+    EXPECT_EQ(read_at(file, 100000, at, 3), 0);
+    read.resize(bytes.size());
+    EXPECT_EQ(std::fread(read.data(), 1, read.size(), file), bytes.size() - 2);  // on from where it was
+    read.resize(bytes.size() - 2);
+    EXPECT_EQ(read, Bytes(bytes.begin() + 2, bytes.end()));
+    std::fclose(file);
+}
+
 TEST(PlainFiles, ANewFileIsNeverMadeOverAnotherNorThroughALink) {
     testing::ScratchDirectory directory;
     FileResult result = FILE_FAILED;
