@@ -149,27 +149,51 @@ TEST(PcScanKeys, TypedCharactersCarryTheMainKeyboardsScanCode) {
     }
 }
 
-TEST(PcTypematic, RepeatsAfterHalfASecondElevenTimesASecond) {
-    EXPECT_EQ(repeats_due(0), 0u);
-    EXPECT_EQ(repeats_due(499), 0u);
-    EXPECT_EQ(repeats_due(500), 1u);
-    EXPECT_EQ(repeats_due(591), 1u);
-    EXPECT_EQ(repeats_due(592), 2u);
-    EXPECT_EQ(repeats_due(1500), 11u);
-    EXPECT_EQ(ms_until_repeat(0), 500u);
-    EXPECT_EQ(ms_until_repeat(500), 92u);
-    EXPECT_EQ(ms_until_repeat(591), 1u);
+TEST(PcTypematic, HeldKeyRepeatsAfterHalfASecondElevenTimesASecond) {
+    struct RepeatCase {
+        uint32_t held_ms, due, until_next;
+    };
+    const RepeatCase cases[] = {
+        {0, 0, 500}, {499, 0, 1}, {500, 1, 92}, {591, 1, 1}, {592, 2, 92}, {1000, 6, 52}, {1500, 11, 12},
+    };
+    for (const RepeatCase& c : cases) {
+        EXPECT_EQ(repeats_due(c.held_ms), c.due) << c.held_ms;
+        EXPECT_EQ(ms_until_repeat(c.held_ms), c.until_next) << c.held_ms;
+    }
+    // Over a second of holding after the delay, about 10.9 repeats.
+    EXPECT_EQ(repeats_due(1500) - repeats_due(500), 10u);
 }
 
 TEST(PcSpeaker, SquareWaveOfTheAskedFrequencyAndLength) {
-    std::vector<int16_t> wave = square_wave(200, 30, SAMPLE_RATE);
-    ASSERT_EQ(wave.size(), 1323u);  // 30 ms at 44100 Hz
-    int changes = 0;
-    for (size_t i = 1; i < wave.size(); ++i) changes += wave[i] != wave[i - 1] ? 1 : 0;
-    EXPECT_EQ(changes, 11);  // 6 periods of 200 Hz in 30 ms: 12 half periods
-    EXPECT_EQ(wave.front(), AMPLITUDE);
-    for (int16_t sample : square_wave(0, 20, SAMPLE_RATE)) EXPECT_EQ(sample, 0);
-    EXPECT_TRUE(square_wave(440, 0, SAMPLE_RATE).empty());
+    struct WaveCase {
+        uint16_t hz, ms;
+        int rate;
+        size_t samples;
+        size_t first_change;  // the first sample of the low half: rate / (2 hz), rounded up
+    };
+    const WaveCase cases[] = {
+        {200, 30, 44100, 1323, 111},  // 110.25
+        {400, 20, 44100, 882, 56},    // 55.125
+        {1000, 10, 8000, 80, 4},
+        {500, 1000, 8000, 8000, 8},
+    };
+    for (const WaveCase& c : cases) {
+        std::vector<int16_t> wave = square_wave(c.hz, c.ms, c.rate);
+        ASSERT_EQ(wave.size(), c.samples) << c.hz;
+        EXPECT_EQ(wave[0], AMPLITUDE);
+        size_t changes = 0, first_change = 0;
+        for (size_t i = 1; i < wave.size(); ++i) {
+            EXPECT_TRUE(wave[i] == AMPLITUDE || wave[i] == -AMPLITUDE);
+            if (wave[i] != wave[i - 1]) {
+                if (changes++ == 0) first_change = i;
+            }
+        }
+        EXPECT_EQ(first_change, c.first_change) << c.hz;
+        // Two sign changes a period.
+        EXPECT_NEAR(static_cast<double>(changes), 2.0 * c.hz * c.ms / 1000.0, 1.0) << c.hz;
+    }
+    EXPECT_EQ(square_wave(0, 10, 8000), std::vector<int16_t>(80, 0)) << "0 Hz is silence";
+    EXPECT_TRUE(square_wave(440, 0, 44100).empty());
 }
 
 }  // namespace

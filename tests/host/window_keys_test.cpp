@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "host/window/keys.h"
-#include "host/window/speaker.h"
 
 namespace morvel::window_keys {
 namespace {
@@ -155,65 +154,6 @@ TEST(WindowKeys, TextInputGoesThroughTheCodePage) {
         for (Key key : keys) got.push_back(hex(key));
         EXPECT_EQ(got, c.expected) << c.what;
     }
-}
-
-}  // namespace
-}  // namespace morvel::window_keys
-
-namespace morvel::speaker {
-namespace {
-
-TEST(Speaker, SquareWaveOfTheAskedFrequencyAndLength) {
-    struct WaveCase {
-        uint16_t hz, ms;
-        int rate;
-        size_t samples;
-        size_t first_change;  // the first sample of the low half: rate / (2 hz), rounded up
-    };
-    const WaveCase cases[] = {
-        {200, 30, 44100, 1323, 111},  // 110.25
-        {400, 20, 44100, 882, 56},    // 55.125
-        {1000, 10, 8000, 80, 4},
-        {500, 1000, 8000, 8000, 8},
-    };
-    for (const WaveCase& c : cases) {
-        std::vector<int16_t> wave = square_wave(c.hz, c.ms, c.rate);
-        ASSERT_EQ(wave.size(), c.samples) << c.hz;
-        EXPECT_EQ(wave[0], AMPLITUDE);
-        size_t changes = 0, first_change = 0;
-        for (size_t i = 1; i < wave.size(); ++i) {
-            EXPECT_TRUE(wave[i] == AMPLITUDE || wave[i] == -AMPLITUDE);
-            if (wave[i] != wave[i - 1]) {
-                if (changes++ == 0) first_change = i;
-            }
-        }
-        EXPECT_EQ(first_change, c.first_change) << c.hz;
-        // Two sign changes a period.
-        EXPECT_NEAR(static_cast<double>(changes), 2.0 * c.hz * c.ms / 1000.0, 1.0) << c.hz;
-    }
-    EXPECT_EQ(square_wave(0, 10, 8000), std::vector<int16_t>(80, 0)) << "0 Hz is silence";
-    EXPECT_TRUE(square_wave(440, 0, 44100).empty());
-}
-
-}  // namespace
-}  // namespace morvel::speaker
-
-namespace morvel::window_keys {
-namespace {
-
-TEST(WindowKeys, HeldKeyRepeatsAfterHalfASecondElevenTimesASecond) {
-    struct RepeatCase {
-        uint32_t held_ms, due, until_next;
-    };
-    const RepeatCase cases[] = {
-        {0, 0, 500}, {499, 0, 1}, {500, 1, 92}, {591, 1, 1}, {592, 2, 92}, {1000, 6, 52}, {1500, 11, 12},
-    };
-    for (const RepeatCase& c : cases) {
-        EXPECT_EQ(repeats_due(c.held_ms), c.due) << c.held_ms;
-        EXPECT_EQ(ms_until_repeat(c.held_ms), c.until_next) << c.held_ms;
-    }
-    // Over a second of holding after the delay, about 10.9 repeats.
-    EXPECT_EQ(repeats_due(1500) - repeats_due(500), 10u);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <SDL2/SDL.h>
 
+#include "host/pc/pc.h"
+
 #if defined(__linux__)
 #include <dlfcn.h>
 #endif
@@ -43,7 +45,7 @@ bool open(Speaker& speaker) {
         return false;
     }
     SDL_AudioSpec want{};
-    want.freq = SAMPLE_RATE;
+    want.freq = pc::SAMPLE_RATE;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = BUFFER_SAMPLES;
@@ -58,22 +60,10 @@ bool open(Speaker& speaker) {
 
 }  // namespace
 
-std::vector<int16_t> square_wave(uint16_t hz, uint16_t ms, int rate) {
-    size_t count = static_cast<size_t>(uint64_t{ms} * static_cast<uint64_t>(rate) / 1000u);
-    std::vector<int16_t> samples(count, 0);
-    if (hz == 0) return samples;
-    for (size_t i = 0; i < count; ++i) {
-        // The half period the sample falls in: even ones high, odd ones low.
-        uint64_t half = uint64_t{i} * 2u * hz / static_cast<uint64_t>(rate);
-        samples[i] = half % 2 == 0 ? AMPLITUDE : static_cast<int16_t>(-AMPLITUDE);
-    }
-    return samples;
-}
-
 void play(Speaker& speaker, uint16_t hz, uint16_t ms) {
     if (ms == 0 || !open(speaker)) return;
     SDL_AudioDeviceID device = speaker.device;
-    std::vector<int16_t> samples = square_wave(hz, ms, SAMPLE_RATE);
+    std::vector<int16_t> samples = pc::square_wave(hz, ms, pc::SAMPLE_RATE);
     Uint32 started = SDL_GetTicks();
     if (SDL_QueueAudio(device, samples.data(), static_cast<Uint32>(samples.size() * sizeof(int16_t))) != 0) return;
     SDL_PauseAudioDevice(device, 0);
@@ -83,7 +73,7 @@ void play(Speaker& speaker, uint16_t hz, uint16_t ms) {
     while (SDL_GetQueuedAudioSize(device) > 0 && SDL_GetTicks() < give_up) SDL_Delay(2);
     Uint32 played = SDL_GetTicks() - started;
     if (played < ms) SDL_Delay(ms - played);
-    SDL_Delay(static_cast<Uint32>(1000u * BUFFER_SAMPLES / SAMPLE_RATE + 1u));
+    SDL_Delay(static_cast<Uint32>(1000u * BUFFER_SAMPLES / pc::SAMPLE_RATE + 1u));
     SDL_PauseAudioDevice(device, 1);
     speaker.last_played = SDL_GetTicks();
 }

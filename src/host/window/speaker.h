@@ -10,14 +10,8 @@
 
 namespace morvel::speaker {
 
-constexpr int SAMPLE_RATE = 44100;
-constexpr int16_t AMPLITUDE = 6000;
 // How long the device stays open after a tone, for the next one of a beep or a menu.
 constexpr uint32_t QUIET_CLOSE_MS = 3000;
-
-// The samples (16-bit, one channel) of a square wave of `hz` lasting `ms` at `rate` samples a
-// second; 0 Hz is silence.
-std::vector<int16_t> square_wave(uint16_t hz, uint16_t ms, int rate);
 
 struct Speaker {
     SDL_AudioDeviceID device = 0;  // 0 while closed

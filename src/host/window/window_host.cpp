@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "host/pc/pc.h"
 #include "host/raster/raster.h"
 #include "host/window/keys.h"
 #include "host/window/speaker.h"
@@ -113,7 +114,7 @@ public:
             // Sleep until an event, the deadline, the next blink of the cursor or the next
             // repeat of a held key, whichever is first.
             Uint32 left = std::min(deadline - now, ms_until_blink_change(now));
-            if (!held_keys_.empty()) left = std::min(left, window_keys::ms_until_repeat(now - held_since_));
+            if (!held_keys_.empty()) left = std::min(left, pc::ms_until_repeat(now - held_since_));
             pump(static_cast<int>(left));
         }
     }
@@ -301,9 +302,9 @@ private:
     // finds the buffer full is lost.
     void repeat_held_key() {
         if (held_keys_.empty()) return;
-        uint32_t due = window_keys::repeats_due(SDL_GetTicks() - held_since_);
+        uint32_t due = pc::repeats_due(SDL_GetTicks() - held_since_);
         for (; held_repeats_ < due; ++held_repeats_)
-            if (keys_.size() + held_keys_.size() <= window_keys::KEY_BUFFER_SIZE)
+            if (keys_.size() + held_keys_.size() <= pc::KEY_BUFFER_SIZE)
                 keys_.insert(keys_.end(), held_keys_.begin(), held_keys_.end());
     }
 
